@@ -12,7 +12,7 @@ namespace packaging {
 namespace {
 
 std::filesystem::path metainfo(const Program& program) {
-  return configured() / (program.app_id + ".metainfo.xml");
+  return program_file(program, "metainfo", program.app_id + ".metainfo.xml");
 }
 
 // What the tests read of a metainfo file.

@@ -20,7 +20,7 @@ std::vector<Program> window_programs() {
 }
 
 std::filesystem::path desktop_entry(const Program& program) {
-  return configured() / (program.app_id + ".desktop");
+  return program_file(program, "applications", program.app_id + ".desktop");
 }
 
 // The keys of the [Desktop Entry] group.

@@ -46,6 +46,12 @@ std::filesystem::path package_folder() { return TAPIR_PACKAGE_FOLDER; }
 std::filesystem::path configured() { return TAPIR_CONFIGURED_FOLDER; }
 std::filesystem::path source_folder() { return std::getenv("TAPIR_SOURCE_DIR"); }
 
+std::filesystem::path program_file(const Program& program, const std::string& installed, const std::string& name) {
+  const auto built = installed_programs();
+  const bool is_built = std::any_of(built.begin(), built.end(), [&](const Program& p) { return p.name == program.name; });
+  return is_built ? usr() / "share" / installed / name : configured() / name;
+}
+
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   EXPECT_TRUE(in) << "cannot read " << path;

@@ -37,6 +37,10 @@ std::filesystem::path package_folder();
 std::filesystem::path configured();    // every program's configured files
 std::filesystem::path source_folder();
 
+// A file that comes with `program`: where the install put it (`installed`,
+// under usr/share) when the program is built, else as configured (`name`).
+std::filesystem::path program_file(const Program& program, const std::string& installed, const std::string& name);
+
 std::string read_file(const std::filesystem::path& path);
 // The files (not folders) under `root`, as paths relative to it.
 std::set<std::string> files_under(const std::filesystem::path& root);
