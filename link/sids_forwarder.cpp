@@ -34,6 +34,7 @@ QString SidsPost::text() const {
     case State::refused:
       return head + QStringLiteral("refused") + status + tail;
     case State::failed:
+      if (attempts == 0) return head + QStringLiteral("not sent") + tail;
       return head + QStringLiteral("failed after %1 attempts").arg(attempts) + status + tail;
   }
   return head;

@@ -58,7 +58,8 @@ struct SidsPost {
 
   bool finished() const noexcept { return state == State::accepted || state == State::refused || state == State::failed; }
   // One line for a log: "post 3: accepted (HTTP 201)",
-  // "post 4: refused (HTTP 400): frame: invalid hex", "post 5: failed after 6 attempts: ...".
+  // "post 4: refused (HTTP 400): frame: invalid hex", "post 5: failed after 6 attempts: ...",
+  // "post 6: not sent: 1000 frames were already waiting".
   QString text() const;
 };
 
