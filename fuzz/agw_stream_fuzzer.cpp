@@ -28,6 +28,7 @@ struct Result {
 };
 
 void take(live::AgwParser& state, std::span<const std::uint8_t> piece, Result& out) {
+  if (out.broken) return;  // the connection would have been dropped
   for (;;) {
     const live::AgwStep step = live::next_agw_message(state, piece);
     if (step.status == live::AgwStatus::need_more) {
@@ -56,13 +57,8 @@ void take(live::AgwParser& state, std::span<const std::uint8_t> piece, Result& o
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fuzz_support::SplitInput input = fuzz_support::split_input(data, size);
   static live::AgwParser whole_state, split_state;  // 4 KiB each: kept off the stack
-  whole_state = live::AgwParser{};
-  split_state = live::AgwParser{};
   Result whole, split;
-  take(whole_state, input.stream, whole);
-  fuzz_support::feed_in_pieces(input, [&](std::span<const std::uint8_t> piece) {
-    if (!split.broken) take(split_state, piece, split);
-  });
+  fuzz_support::take_whole_and_in_pieces(input, whole_state, whole, split_state, split, take);
   check(split.messages == whole.messages, "messages depend on how the stream was split");
   check(split.frames == whole.frames, "frames depend on how the stream was split");
   check(split.broken == whole.broken, "the break depends on how the stream was split");

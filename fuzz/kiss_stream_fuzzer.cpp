@@ -95,12 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fuzz_support::SplitInput input = fuzz_support::split_input(data, size);
 
   static live::KissDeframer whole_state, split_state;  // 4 KiB each: kept off the stack
-  whole_state = live::KissDeframer{};
-  split_state = live::KissDeframer{};
   Result whole, split;
-  take(whole_state, input.stream, whole);
+  fuzz_support::take_whole_and_in_pieces(input, whole_state, whole, split_state, split, take);
   whole.counters = whole_state.counters;
-  fuzz_support::feed_in_pieces(input, [&](std::span<const std::uint8_t> piece) { take(split_state, piece, split); });
   split.counters = split_state.counters;
 
   check(split.frames == whole.frames, "frames depend on how the stream was split");

@@ -40,4 +40,15 @@ void feed_in_pieces(const SplitInput& input, Feed&& feed) {
   }
 }
 
+// Gives the whole stream to take(whole_state, stream, whole) and then, piece
+// by piece, to take(split_state, piece, split), both states fresh.
+template <class State, class Result, class Take>
+void take_whole_and_in_pieces(const SplitInput& input, State& whole_state, Result& whole, State& split_state,
+                              Result& split, Take&& take) {
+  whole_state = State{};
+  split_state = State{};
+  take(whole_state, input.stream, whole);
+  feed_in_pieces(input, [&](std::span<const std::uint8_t> piece) { take(split_state, piece, split); });
+}
+
 }  // namespace fuzz_support

@@ -185,8 +185,11 @@ void SidsForwarder::on_finished(QNetworkReply* reply, std::uint64_t id) {
 
 void SidsForwarder::settle(SidsPost& post, SidsPost::State state) {
   post.state = state;
-  if (state == SidsPost::State::accepted) ++counters_.accepted;
-  else ++counters_.failed;
+  if (state == SidsPost::State::accepted) {
+    ++counters_.accepted;
+  } else {
+    ++counters_.failed;
+  }
   emit postChanged(post);
   forget_old();
   recount();

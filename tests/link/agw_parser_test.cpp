@@ -28,17 +28,8 @@ const std::string kDireWolfRaw = from_hex(
     "0086a240404040e09c6086829898e103f068656c6c6f20776f726c64");
 const std::string kHelloWorld = from_hex("86a240404040e09c6086829898e103f068656c6c6f20776f726c64");
 
-std::string message(char kind, std::string_view data, std::uint8_t port = 0) {
-  live::AgwHeader header;
-  header.kind = kind;
-  header.port = port;
-  header.data_length = static_cast<std::uint32_t>(data.size());
-  const auto bytes = live::encode_agw_header(header);
-  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()) + std::string(data);
-}
-
 // Dire Wolf's answer to 'R': version 2005.127.
-const std::string kDireWolfVersion = message('R', from_hex("d50700007f000000"));
+const std::string kDireWolfVersion = stream_fixture::agw_message('R', from_hex("d50700007f000000"));
 
 struct Parsed {
   std::vector<char> kinds;
@@ -75,8 +66,8 @@ Parsed parse(std::string_view stream, std::size_t chunk = 0) {
 
 TEST(AgwParser, ReadsDireWolfsMessagesInAnySplit) {
   const std::string beacon = stream_fixture::escaped_beacon(7);
-  const std::string stream = kDireWolfVersion + kDireWolfRaw + message('K', '\x10' + beacon, 1) +
-                             message('G', "1;Port1 stdin;") + message('K', std::string(1, '\0')) + kDireWolfRaw;
+  const std::string stream = kDireWolfVersion + kDireWolfRaw + stream_fixture::agw_message('K', '\x10' + beacon, 1) +
+                             stream_fixture::agw_message('G', "1;Port1 stdin;") + stream_fixture::agw_message('K', std::string(1, '\0')) + kDireWolfRaw;
   for (const std::size_t chunk : {0, 1, 5, 35, 36, 37, 137}) {
     const Parsed got = parse(stream, chunk);
     EXPECT_FALSE(got.bad_length) << chunk;
@@ -90,7 +81,7 @@ TEST(AgwParser, ReadsDireWolfsMessagesInAnySplit) {
 }
 
 TEST(AgwParser, ALengthOverTheCapBreaksTheStreamForGood) {
-  const std::string longest = message('K', std::string(live::kMaxAgwDataBytes, '\x41'));
+  const std::string longest = stream_fixture::agw_message('K', std::string(live::kMaxAgwDataBytes, '\x41'));
   EXPECT_FALSE(parse(longest + kDireWolfRaw).bad_length);
 
   live::AgwHeader header;

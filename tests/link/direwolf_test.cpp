@@ -7,11 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "capture/capture_reader.h"
-#include "capture/hex_text.h"
-#include "capture/unescape.h"
 #include "link/station_session.h"
-#include "platform/runtime/capture_file.h"
+#include "tests/link/recording.h"
 #include "tests/link/direwolf.h"
 #include "tests/link/stream_fixture.h"
 #include "tools/modulator/modulator.h"
@@ -43,12 +40,6 @@ std::vector<std::int16_t> audio_of(const std::vector<std::string>& frames, modul
   }
   modulator::Modulator::silence(200, samples);
   return samples;
-}
-
-std::string hex_line(std::string_view bytes) {
-  std::string line;
-  for (const char c : bytes) line += capture::hexa(static_cast<std::uint8_t>(c)) + " ";
-  return line;
 }
 
 std::vector<std::string> bytes_of(const std::vector<live::LiveFrame>& frames) {
@@ -119,23 +110,20 @@ TEST(DireWolf, FramesComeOverKissAndAgwExactlyAndTheRecordingReadsBack) {
   session.stop();
 
   // The recording, as the decoder window and tapir1-decode read it.
-  capture::FrameLists lists;
-  platform::CaptureFile file(dir.file("pass.kss"));
-  capture::carrega(file, lists);
-  capture::restaura(lists);
+  const recording::Loaded loaded = recording::load(dir.file("pass.kss"));
+  ASSERT_TRUE(loaded.whole);
+  const capture::FrameLists& lists = loaded.lists;
   ASSERT_EQ(lists.Memo4.size(), frames.size() + 1);
   ASSERT_EQ(lists.frame_count, static_cast<std::int32_t>(frames.size()));  // all but the other station's
   // The satellite's frames in their order, and every frame's reception time.
   std::int32_t k = 0;
   for (const auto& frame : kiss_frames) {
     if (live::is_satellite_ax25(frame.ax25())) {
-      EXPECT_EQ(lists.Memo3.line(++k), hex_line(frame.bytes().toStdString()));
+      EXPECT_EQ(lists.Memo3.line(++k), recording::hex_line(frame.bytes().toStdString()));
     }
   }
   for (std::size_t i = 0; i < kiss_frames.size(); ++i) {
-    std::string stamp;
-    for (int shift = 56; shift >= 0; shift -= 8) stamp += static_cast<char>((kiss_frames[i].received_ms() >> shift) & 0xFF);
-    EXPECT_EQ(lists.Memo4[i], hex_line(stamp)) << i;
+    EXPECT_EQ(lists.Memo4[i], recording::hex_line(recording::stamp_bytes(kiss_frames[i].received_ms()))) << i;
   }
 }
 

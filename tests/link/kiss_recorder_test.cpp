@@ -6,43 +6,17 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "capture/capture_reader.h"
-#include "capture/hex_text.h"
-#include "capture/unescape.h"
-#include "platform/runtime/capture_file.h"
-#include "platform/runtime/errors.h"
 #include "telemetry/decode.h"
+#include "tests/link/recording.h"
 #include "tests/link/stream_fixture.h"
 #include "tests/platform/temp_dir.h"
 
 namespace {
 
 using stream_fixture::bytes_of;
+using recording::hex_line;
+using recording::Loaded;
 using test_support::TempDir;
-
-std::string hex_line(std::string_view bytes) {
-  std::string line;
-  for (const char c : bytes) line += capture::hexa(static_cast<std::uint8_t>(c)) + " ";
-  return line;
-}
-
-struct Loaded {
-  capture::FrameLists lists;
-  bool whole = true;
-};
-
-// The recording as the decoder window and tapir1-decode read it.
-Loaded load(const std::string& path) {
-  Loaded out;
-  platform::CaptureFile file(path);
-  try {
-    capture::carrega(file, out.lists);
-    capture::restaura(out.lists);
-  } catch (const platform::IoError&) {
-    out.whole = false;
-  }
-  return out;
-}
 
 // Reception times whose raw bytes hold FEND and FESC.
 constexpr std::int64_t kTimes[] = {
@@ -67,16 +41,14 @@ TEST(KissRecorder, RecordingReadsBackToTheSameFramesAndReceptionDates) {
   EXPECT_EQ(recorder.records(), std::size(kTimes) + 1);
   recorder.close();
 
-  const Loaded loaded = load(path);
+  const Loaded loaded = recording::load(path);
   ASSERT_TRUE(loaded.whole);
   ASSERT_EQ(loaded.lists.frame_count, static_cast<std::int32_t>(std::size(kTimes)));
   ASSERT_EQ(loaded.lists.Memo4.size(), std::size(kTimes) + 1);
   EXPECT_EQ(loaded.lists.Memo1.size(), 2 * (std::size(kTimes) + 1));
   for (std::size_t k = 0; k < std::size(kTimes); ++k) {
     EXPECT_EQ(loaded.lists.Memo3[k], hex_line(frames[k])) << k;
-    std::string stamp;
-    for (int shift = 56; shift >= 0; shift -= 8) stamp += static_cast<char>((kTimes[k] >> shift) & 0xFF);
-    EXPECT_EQ(loaded.lists.Memo4[k], hex_line(stamp)) << k;
+    EXPECT_EQ(loaded.lists.Memo4[k], hex_line(recording::stamp_bytes(kTimes[k]))) << k;
   }
   EXPECT_EQ(telemetry::reception_date(loaded.lists.Memo4[0]), "RX date: 3/16/21 5:09:52 am UTC");
   EXPECT_EQ(telemetry::reception_date(loaded.lists.Memo4[1]), "RX date: 3/6/26 1:55:03 am UTC");
@@ -111,7 +83,7 @@ TEST(KissRecorder, AppendsToAnExistingRecordingAndClosesOneCutInsideAFrame) {
     EXPECT_EQ(after.substr(after.size() - live::kiss_record(kTimes[1], bytes_of(beacon)).size()),
               live::kiss_record(kTimes[1], bytes_of(beacon)))
         << c.name;
-    const Loaded loaded = load(path);
+    const Loaded loaded = recording::load(path);
     EXPECT_TRUE(loaded.whole) << c.name;
     EXPECT_EQ(loaded.lists.frame_count, c.satellite_frames) << c.name;
     EXPECT_EQ(loaded.lists.Memo3.line(loaded.lists.frame_count), hex_line(beacon)) << c.name;
@@ -146,7 +118,7 @@ TEST(KissRecorder, AFailedWriteIsReportedTakenBackAndTheNextFrameRecorded) {
   EXPECT_EQ(recorder.records(), 2u);
   EXPECT_EQ(recorder.failures(), 1u);
   recorder.close();
-  const Loaded loaded = load(path);
+  const Loaded loaded = recording::load(path);
   EXPECT_TRUE(loaded.whole);
   EXPECT_EQ(loaded.lists.frame_count, 2);
 }

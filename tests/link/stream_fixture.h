@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "link/protocol/agw_parser.h"
 #include "tests/support/kiss_fixture.h"
 
 namespace stream_fixture {
@@ -42,6 +43,16 @@ inline std::string on_port(int port, std::string_view ax25) {
   std::string out(1, '\xC0');
   out.append(frame, 2);  // without the 0x00 command that kiss() put first
   return out;
+}
+
+// An AGWPE message: header, then `data`.
+inline std::string agw_message(char kind, std::string_view data, std::uint8_t port = 0) {
+  live::AgwHeader header;
+  header.kind = kind;
+  header.port = port;
+  header.data_length = static_cast<std::uint32_t>(data.size());
+  const auto bytes = live::encode_agw_header(header);
+  return std::string(bytes.begin(), bytes.end()) + std::string(data);
 }
 
 }  // namespace stream_fixture

@@ -8,12 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "capture/capture_reader.h"
-#include "capture/hex_text.h"
-#include "capture/unescape.h"
 #include "link/station_session.h"
-#include "platform/runtime/capture_file.h"
-#include "platform/runtime/errors.h"
+#include "tests/link/recording.h"
 #include "tests/link/scripted_tnc.h"
 #include "tests/link/stream_fixture.h"
 #include "tests/platform/temp_dir.h"
@@ -23,6 +19,7 @@ namespace {
 using namespace std::chrono_literals;
 using namespace std::string_literals;
 using fixture::kiss;
+using stream_fixture::agw_message;
 using link_test::ScriptedTnc;
 using link_test::wait_until;
 using live::ConnectionStatus;
@@ -171,15 +168,6 @@ TEST(TncClient, RefusedAttemptsWaitLongerUpToTheLongestAndStopEndsThem) {
   EXPECT_EQ(listener.statuses.size(), statuses);  // no attempt after stop()
 }
 
-std::string agw_message(char kind, std::string_view data, std::uint8_t port = 0) {
-  live::AgwHeader header;
-  header.kind = kind;
-  header.port = port;
-  header.data_length = static_cast<std::uint32_t>(data.size());
-  const auto bytes = live::encode_agw_header(header);
-  return std::string(bytes.begin(), bytes.end()) + std::string(data);
-}
-
 std::string agw_requests() {
   const auto monitor = live::agw_request('k');
   const auto version = live::agw_request('R');
@@ -231,21 +219,6 @@ TEST(TncClient, AgwTncThatNeverAnswersIsLeftAndTriedAgain) {
   ASSERT_TRUE(wait_until([&] { return tnc.connections() == 2; }));
 }
 
-// The recording as the decoder window and tapir1-decode read it.
-capture::FrameLists load(const std::string& path) {
-  capture::FrameLists lists;
-  platform::CaptureFile file(path);
-  capture::carrega(file, lists);
-  capture::restaura(lists);
-  return lists;
-}
-
-std::string hex_line(std::string_view bytes) {
-  std::string line;
-  for (const char c : bytes) line += capture::hexa(static_cast<std::uint8_t>(c)) + " ";
-  return line;
-}
-
 TEST(StationSession, RecordsEachFrameBeforeAnnouncingIt) {
   test_support::TempDir dir;
   ScriptedTnc tnc;
@@ -274,10 +247,12 @@ TEST(StationSession, RecordsEachFrameBeforeAnnouncingIt) {
     size += live::kiss_record(stamps[k], stream_fixture::bytes_of(frames[k])).size();
     EXPECT_EQ(sizes_when_announced[k], size) << k;
   }
-  const capture::FrameLists lists = load(dir.file("pass.kss"));
+  const recording::Loaded loaded = recording::load(dir.file("pass.kss"));
+  ASSERT_TRUE(loaded.whole);
+  const capture::FrameLists& lists = loaded.lists;
   ASSERT_EQ(lists.frame_count, 2);
-  EXPECT_EQ(lists.Memo3[0], hex_line(kBeacon));
-  EXPECT_EQ(lists.Memo3[1], hex_line(kBeacon2));
+  EXPECT_EQ(lists.Memo3[0], recording::hex_line(kBeacon));
+  EXPECT_EQ(lists.Memo3[1], recording::hex_line(kBeacon2));
   ASSERT_EQ(lists.Memo4.size(), 3u);
   EXPECT_EQ(session.counters().frames, 3u);
   EXPECT_EQ(session.counters().recorded, 3u);
