@@ -93,18 +93,19 @@ bool SidsForwarder::retry(std::uint64_t id) {
 }
 
 int SidsForwarder::retry_failed() {
-  int count = 0;
-  for (SidsPost& post : posts_) {
-    if (post.state == SidsPost::State::refused || post.state == SidsPost::State::failed) {
-      requeue(post);
-      ++count;
-    }
+  // Ids first: a slot of postChanged may forward a frame and so move the posts.
+  std::vector<std::uint64_t> ids;
+  for (const SidsPost& post : posts_) {
+    if (post.state == SidsPost::State::refused || post.state == SidsPost::State::failed) ids.push_back(post.id);
   }
-  if (count) {
+  for (const std::uint64_t id : ids) {
+    if (SidsPost* post = find(id)) requeue(*post);
+  }
+  if (!ids.empty()) {
     recount();
     send_next();
   }
-  return count;
+  return static_cast<int>(ids.size());
 }
 
 void SidsForwarder::requeue(SidsPost& post) {

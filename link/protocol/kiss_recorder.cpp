@@ -58,9 +58,11 @@ std::optional<std::string> KissRecorder::open(const std::string& path) {
   path_ = path;
   records_ = failures_ = 0;
   closed_cut_frame_ = false;
-  // Mode 0666 less the umask, as for any file the program creates.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  // Mode 0666 less the umask, as for any file the program creates. Not
+  // blocking: a named pipe without a reader is refused instead of waited on.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return error_text("open", errno);
+  ::fcntl(fd, F_SETFL, O_APPEND);  // writes wait for the disk again
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     const int error = errno;

@@ -129,6 +129,10 @@ TEST(KissRecorder, ReportsWhatCannotBeOpenedOrWritten) {
   EXPECT_EQ(recorder.open(dir.path().string()), "cannot open " + dir.path().string() + ": File access denied");
   EXPECT_EQ(recorder.open(dir.file("missing/live.kss")),
             "cannot open " + dir.file("missing/live.kss") + ": File not found");
+  // A named pipe nobody reads: refused at once, never waited on.
+  const std::string pipe = dir.file("pipe.kss");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(recorder.open(pipe), "cannot open " + pipe + ": File access denied");
   EXPECT_FALSE(recorder.is_open());
   // A device that is always full, as a full disk is.
   ASSERT_EQ(recorder.open("/dev/full"), std::nullopt);

@@ -79,6 +79,30 @@ struct Listener {
   std::vector<ConnectionStatus> statuses;
 };
 
+TEST(TncAddress, ReadsWhatUsersWriteAndSaysWhatIsWrong) {
+  const struct {
+    const char* text;
+    const char* address;  // as written back, or nothing
+    const char* error;
+  } cases[] = {
+      {"kiss://localhost:8001", "kiss://localhost:8001", ""},
+      {"KISS://127.0.0.1", "kiss://127.0.0.1:8001", ""},
+      {"agw://tnc.local", "agw://tnc.local:8000", ""},
+      {"agw://[::1]:9000/", "agw://[::1]:9000", ""},
+      {"localhost:8001", "", "localhost:8001: the address must start with kiss:// or agw://"},
+      {"tcp://localhost:8001", "", "tcp://localhost:8001: the address must start with kiss:// or agw://"},
+      {"kiss://", "", "kiss://: no host"},
+      {"kiss://localhost:0", "", "kiss://localhost:0: port 0 is no port"},
+      {"kiss://localhost:8001/path", "", "kiss://localhost:8001/path: only a host and a port may follow the protocol"},
+      {"kiss://localhost:99999", "", "kiss://localhost:99999: not an address of the form kiss://HOST:PORT or agw://HOST:PORT"},
+  };
+  for (const auto& c : cases) {
+    const live::ParsedTncAddress parsed = live::parse_tnc_address(QString::fromUtf8(c.text));
+    EXPECT_EQ(parsed.address ? parsed.address->text() : QString(), QString::fromUtf8(c.address)) << c.text;
+    EXPECT_EQ(parsed.error, QString::fromUtf8(c.error)) << c.text;
+  }
+}
+
 TEST(TncClient, KissFramesComeOutTheSameInAnyPieces) {
   const std::string oversized = kiss(0x00, std::string(live::kMaxFrameBytes + 1, '\x41'));
   const std::string stream = "\x41\x42"s + kiss(0x00, kBeacon) + "noise\r\n" + stream_fixture::on_port(2, kOther) +
