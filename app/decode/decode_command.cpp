@@ -99,7 +99,8 @@ bool decode_one(const QString& capture_path, const Options& options, OutputForma
   bool ok = loaded.succeeded();
   if (!ok) {
     out.flush();  // the frames come before the error that ended the capture
-    complain(err) << platform::escaped_file_name(loaded.path) << ": " << platform::exception_box_text(*loaded.error) << '\n';
+    complain(err) << platform::escaped_file_name(loaded.path) << ": " << platform::exception_box_text(*loaded.error)
+                  << '\n';
   }
   if (!options.hex_path.isEmpty() && loaded.outcome != LoadOutcome::open_failed) {
     const std::string hex_file = platform::file_name_bytes(options.hex_path);

@@ -1,6 +1,5 @@
 #include "app/decode/output_format.h"
 
-
 #include "app/decode/csv_output.h"
 #include "app/decode/jsonl_output.h"
 #include "app/decode/text_output.h"

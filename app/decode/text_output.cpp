@@ -1,6 +1,5 @@
 #include "app/decode/text_output.h"
 
-
 #include "app/decode/beacon_fields.h"
 #include "platform/runtime/caption.h"
 #include "platform/toolkit/file_names.h"

@@ -34,8 +34,10 @@ TEST(QtFileNames, EveryNameComesBackByteForByte) {
     EXPECT_EQ(platform::file_name_bytes(carried), name) << platform::escaped_file_name(name);
   }
   // Valid UTF-8 reads as the characters it holds, for Qt's own use.
-  EXPECT_EQ(platform::qstring_from_file_name("caf\xC3\xA9 \xF0\x9F\x9B\xB0"), QString::fromUtf8("caf\xC3\xA9 \xF0\x9F\x9B\xB0"));
-  EXPECT_EQ(platform::escaped_text(platform::qstring_from_file_name("a\xFF\xC3\xA9")), QString::fromUtf8("a\\xFF\xC3\xA9"));
+  const char* valid = "caf\xC3\xA9 \xF0\x9F\x9B\xB0";
+  EXPECT_EQ(platform::qstring_from_file_name(valid), QString::fromUtf8(valid));
+  EXPECT_EQ(platform::escaped_text(platform::qstring_from_file_name("a\xFF\xC3\xA9")),
+            QString::fromUtf8("a\\xFF\xC3\xA9"));
   EXPECT_EQ(platform::file_name_text("\xFF\xFE.kss"), QStringLiteral("\\xFF\\xFE.kss"));
 }
 

@@ -175,7 +175,8 @@ TEST_F(CaptureNamedOrDropped, LoadsAsTheOpenCommandLoadsTheChosenFile) {
     }
     EXPECT_NE(from_command_line.find("Edit1 shown [" + platform::escaped_file_name(path) + "]"), std::string::npos)
         << from_command_line;
-    EXPECT_EQ(lines_starting(from_command_line, "message "), c.message ? std::string("message ") + c.message + "\n" : "");
+    const std::string messages = c.message ? std::string("message ") + c.message + "\n" : "";
+    EXPECT_EQ(lines_starting(from_command_line, "message "), messages);
   }
 }
 
