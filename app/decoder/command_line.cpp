@@ -1,6 +1,8 @@
 #include "app/decoder/command_line.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
+#include <cstdlib>
 
 #include "platform/toolkit/file_names.h"
 
@@ -17,15 +19,28 @@ constexpr const char* kDescription =
     "writes the satellite's frames as a .HEX file of hex lines.\n"
     "A CAPTURE named here, or a file dropped on the window, is loaded as\n"
     "File > Open .KSS file loads a chosen file. Qt's own options (-platform,\n"
-    "-display, -style, ...) are taken as well.\n"
+    "-display, -style, ...) are taken as well; --help-all lists the general ones.\n"
     "Exit status: 0 when the window is closed, 2 for a usage error.";
+
+// Qt knows its own options only once an application object exists; one on
+// the "minimal" platform needs no display. Prints them with ours and exits.
+[[noreturn]] void print_help_with_qt_options(QCommandLineParser& parser) {
+  static int argc = 3;
+  static char name[] = "tapir1-decoder";
+  static char platform_option[] = "-platform";
+  static char minimal[] = "minimal";
+  static char* argv[] = {name, platform_option, minimal, nullptr};
+  static QApplication* const application =
+      QCoreApplication::instance() ? nullptr : new QApplication(argc, argv);  // lives until exit
+  static_cast<void>(application);
+  parser.process(QStringList{QString::fromLatin1(name), QStringLiteral("--help-all")});
+  std::exit(kExitSuccess);  // process() has already ended the program
+}
 
 class Parser {
  public:
   Parser() {
     parser_.setApplicationDescription(QString::fromUtf8(kDescription));
-    parser_.addOption(help_);
-    parser_.addOption(version_);
     parser_.addPositionalArgument(QStringLiteral("CAPTURE"), QStringLiteral("KISS capture file to load at start."),
                                   QStringLiteral("[CAPTURE]"));
   }
@@ -35,7 +50,11 @@ class Parser {
   QStringList captures() const { return parser_.positionalArguments(); }
 
   // Help or version, when asked for: writes it and gives the exit status.
-  std::optional<int> answer(std::ostream& out) const {
+  std::optional<int> answer(std::ostream& out) {
+    if (parser_.isSet(QStringLiteral("help-all"))) {
+      out.flush();
+      print_help_with_qt_options(parser_);
+    }
     if (parser_.isSet(help_)) {
       out << help_text().toStdString();
       return kExitSuccess;
@@ -57,10 +76,8 @@ class Parser {
   }
 
   QCommandLineParser parser_;
-  const QCommandLineOption help_{{QStringLiteral("h"), QStringLiteral("help")},
-                                 QStringLiteral("Show this help and exit.")};
-  const QCommandLineOption version_{{QStringLiteral("v"), QStringLiteral("version")},
-                                    QStringLiteral("Show the program's name and version and exit.")};
+  const QCommandLineOption help_ = parser_.addHelpOption();  // -h, --help and --help-all
+  const QCommandLineOption version_ = parser_.addVersionOption();
 };
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST(DecoderCommandLine, HelpAndVersion) {
     const Read result = read({help});
     EXPECT_EQ(result.line.exit_status, decoder_cli::kExitSuccess);
     EXPECT_EQ(result.out.rfind(kHelpStart, 0), 0u) << result.out;
-    for (const char* listed : {"-h, --help", "-v, --version", "CAPTURE ", "Exit status:"}) {
+    for (const char* listed : {"-h, --help", "--help-all", "-v, --version", "CAPTURE ", "Exit status:"}) {
       EXPECT_NE(result.out.find(listed), std::string::npos) << listed;
     }
   }
@@ -120,6 +120,11 @@ TEST(DecoderProgram, HelpAndVersionNeedNoDisplay) {
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.startsWith(kHelpStart)) << help.out.toStdString();
   EXPECT_EQ(help.err, "");
+  // With Qt's own options, which only an application object knows.
+  const ProgramRun help_all = run_without_display({"--help-all"});
+  EXPECT_EQ(help_all.status, 0);
+  EXPECT_TRUE(help_all.out.startsWith(kHelpStart)) << help_all.out.toStdString();
+  EXPECT_TRUE(help_all.out.contains("--platform <platformName[:options]>")) << help_all.out.toStdString();
   const ProgramRun version = run_without_display({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.toStdString(), std::string("tapir1-decoder ") + TAPIR_VERSION + "\n");
