@@ -1,8 +1,7 @@
 #include "app/decode/csv_output.h"
 
-#include <QFile>
-
 #include "app/decode/beacon_fields.h"
+#include "platform/runtime/file_names.h"
 
 namespace decode_cli {
 
@@ -43,7 +42,7 @@ void append_csv_field(std::string& row, std::string_view field) {
 void CsvOutput::begin() { out_ << kHeader << kRowEnd; }
 
 void CsvOutput::capture(const LoadedCapture& loaded) {
-  capture_column_ = QFile::decodeName(QByteArray::fromStdString(loaded.path)).toUtf8().toStdString();
+  capture_column_ = platform::escaped_file_name(loaded.path);
 }
 
 void CsvOutput::frame(const LoadedCapture& loaded, std::int32_t k, const FrameDecoding& decoding) {

@@ -1,11 +1,10 @@
 #include "app/decode/output_format.h"
 
-#include <QFile>
-
 #include "app/decode/csv_output.h"
 #include "app/decode/jsonl_output.h"
 #include "app/decode/text_output.h"
 #include "platform/runtime/caption.h"
+#include "platform/toolkit/file_names.h"
 
 namespace decode_cli {
 
@@ -38,7 +37,7 @@ QString label_text(std::string_view bytes) {
 }
 
 QString caption_text(std::string_view bytes) {
-  return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  return platform::file_name_text(bytes);
 }
 
 void write_utf8(std::ostream& out, const QString& text) {

@@ -37,8 +37,8 @@ std::unique_ptr<OutputFormat> make_output(Format format, std::ostream& out);
 // byte the character of the same code (Latin-1).
 QString label_text(std::string_view bytes);
 
-// A caption of the Open command; the empty-file caption holds the path in the
-// file system's encoding, the others are plain ASCII.
+// A caption of the Open command; the empty-file caption holds the path, whose
+// bytes that are no UTF-8 read \xHH (platform::file_name_text).
 QString caption_text(std::string_view bytes);
 
 void write_utf8(std::ostream& out, const QString& text);

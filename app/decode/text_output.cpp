@@ -1,9 +1,8 @@
 #include "app/decode/text_output.h"
 
-#include <QFile>
-
 #include "app/decode/beacon_fields.h"
 #include "platform/runtime/caption.h"
+#include "platform/toolkit/file_names.h"
 
 namespace decode_cli {
 
@@ -23,7 +22,7 @@ void TextOutput::capture(const LoadedCapture& loaded) {
   if (!first_capture_) out_ << '\n';
   first_capture_ = false;
   const auto& lists = loaded.lists;
-  write_line(out_, "", QFile::decodeName(QByteArray::fromStdString(loaded.path)));
+  write_line(out_, "", platform::file_name_text(loaded.path));
   out_ << "  frames read: " << lists.Memo1.size() << ", satellite frames: " << lists.frame_count
        << ", time-stamp frames: " << lists.Memo4.size() << '\n';
   if (loaded.label5) write_line(out_, "  ", caption_text(*loaded.label5));
