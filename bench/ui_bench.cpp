@@ -11,21 +11,13 @@
 #include <memory>
 #include <string>
 
+#include "bench/offscreen_application.h"
 #include "platform/toolkit/fakes.h"
 #include "platform/toolkit/up_down.h"
 #include "tools/kss_generator/kss_generator.h"
 #include "ui/application.h"
 
 namespace {
-
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "ui_bench";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static auto* app = new QApplication(argc, argv);  // never destroyed, as Qt's statics may be gone
-  return *app;
-}
 
 // A capture of traffic of about `size` bytes in the temporary folder.
 std::string traffic_capture(std::uint64_t size) {
@@ -45,7 +37,7 @@ struct Window {
   platform::RecordingExceptionBox box;
   std::unique_ptr<ui::Windows> windows;
   Window() {
-    application();
+    bench_support::offscreen_application();
     windows = std::make_unique<ui::Windows>(dialog, box);
     windows->Form1->show();
   }

@@ -104,13 +104,16 @@ class Reducer {
 
   void add_run(const SampleRun& run) {
     if (x_[run.begin] > columns_.to() || x_[run.end - 1] < columns_.from()) return;
-    const auto first = x_.begin();
-    auto lo = static_cast<std::size_t>(
-        std::lower_bound(first + static_cast<std::ptrdiff_t>(run.begin),
-                         first + static_cast<std::ptrdiff_t>(run.end), columns_.from()) - first);
-    auto hi = static_cast<std::size_t>(
-        std::upper_bound(first + static_cast<std::ptrdiff_t>(lo),
-                         first + static_cast<std::ptrdiff_t>(run.end), columns_.to()) - first);
+    std::size_t lo = run.begin, hi = run.end;
+    if (x_[run.begin] < columns_.from() || x_[run.end - 1] > columns_.to()) {
+      const auto first = x_.begin();
+      lo = static_cast<std::size_t>(
+          std::lower_bound(first + static_cast<std::ptrdiff_t>(run.begin),
+                           first + static_cast<std::ptrdiff_t>(run.end), columns_.from()) - first);
+      hi = static_cast<std::size_t>(
+          std::upper_bound(first + static_cast<std::ptrdiff_t>(lo),
+                           first + static_cast<std::ptrdiff_t>(run.end), columns_.to()) - first);
+    }
     // One sample beyond each edge, so that the line runs on to the edge.
     if (lo > run.begin) --lo;
     if (hi < run.end) ++hi;

@@ -13,8 +13,6 @@ namespace station {
 
 namespace {
 
-constexpr double kWheelStep = 1.25;  // zoom of one wheel notch
-constexpr double kKeyStep = 1.5;     // zoom of one key press
 constexpr double kPanStep = 0.1;     // of the view's width, per notch or key press
 constexpr int kMinBandWidth = 4;     // pixels; a narrower drag is a click
 
@@ -95,7 +93,7 @@ void PlotCanvas::wheelEvent(QWheelEvent* event) {
   if (pan) {
     emit panBy(-kPanStep * notches / 120.0);
   } else {
-    emit zoomAt(event->position().x(), std::pow(kWheelStep, notches / 120.0));
+    emit zoomAt(event->position().x(), std::pow(kWheelZoom, notches / 120.0));
   }
   event->accept();
 }
@@ -104,8 +102,8 @@ void PlotCanvas::keyPressEvent(QKeyEvent* event) {
   const qreal centre = plot_area().center().x();
   switch (event->key()) {
     case Qt::Key_Plus:
-    case Qt::Key_Equal: emit zoomAt(centre, kKeyStep); break;
-    case Qt::Key_Minus: emit zoomAt(centre, 1 / kKeyStep); break;
+    case Qt::Key_Equal: emit zoomAt(centre, kKeyZoom); break;
+    case Qt::Key_Minus: emit zoomAt(centre, 1 / kKeyZoom); break;
     case Qt::Key_Left: emit panBy(-kPanStep); break;
     case Qt::Key_Right: emit panBy(kPanStep); break;
     case Qt::Key_Home: emit resetRequested(); break;

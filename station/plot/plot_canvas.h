@@ -15,6 +15,9 @@ class PlotCanvas : public QChartView {
   Q_OBJECT
 
  public:
+  static constexpr double kWheelZoom = 1.25;  // one notch of the wheel
+  static constexpr double kKeyZoom = 1.5;     // one press of + or -
+
   explicit PlotCanvas(QChart* chart, QWidget* parent = nullptr);
 
   // The plot area in the view's coordinates.

@@ -125,6 +125,12 @@ QLineSeries* SeriesLayer::add_piece() {
   return piece;
 }
 
+void SeriesLayer::clear_lines() {
+  for (std::size_t i = 0; i < pieces_shown_; ++i) pieces_[i]->replace(QList<QPointF>());
+  pieces_shown_ = 0;
+  if (dots_->count() > 0) dots_->replace(QList<QPointF>());
+}
+
 void SeriesLayer::set_scale(const ValueScale& scale) {
   axis_->setRange(scale.low, scale.high);
   axis_->setTickCount(scale.ticks);

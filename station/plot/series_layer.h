@@ -46,6 +46,9 @@ class SeriesLayer {
   QLineSeries& anchor() const { return *pieces_.front(); }
   QValueAxis& axis() const { return *axis_; }
 
+  // Empties the lines, so that a change of the axes costs nothing before
+  // show() brings new points (Qt Charts lays out every point again on both).
+  void clear_lines();
   void set_scale(const ValueScale& scale);
   // Draws the reduced line; returns true when it needed more pieces than it
   // had, which then stack above whatever was added after this layer's lines.

@@ -44,7 +44,6 @@ constexpr double kFullMargin = 0.01;          // of the full range, on each side
 constexpr double kFramesMargin = 0.02;        // around the frames zoomed to
 constexpr std::size_t kMaxLinePieces = 64;    // per series; narrower pieces become dots
 constexpr qreal kPickRadius = 8;              // pixels
-constexpr double kKeyZoom = 1.5;
 constexpr int kTimeLabelWidth = 110;          // pixels a time label needs, with room
 constexpr int kValueLabelHeight = 55;
 
@@ -325,6 +324,7 @@ void TelemetryPlot::Impl::refresh() {
       }
     }
     const double pad = (high - low) * 0.04;
+    layers[k]->clear_lines();
     layers[k]->set_scale(nice_value_scale(low - pad, high + pad, value_ticks));
   }
 
@@ -434,18 +434,19 @@ void TelemetryPlot::Impl::resolve_selection() {
 }
 
 // Lays the chart out at `size`, reduces the lines for it and paints it;
-// then puts everything back as it was on screen.
+// then puts everything back as it was on screen. Qt Charts lays out axes and
+// labels when the event loop comes round: the picture cannot wait for that.
 void TelemetryPlot::Impl::paint_at(QPainter& painter, QSize size) {
   const QSizeF on_screen = chart->size();
-  chart->resize(size);
-  refresh();
-  // Qt Charts lays out axes and labels when the event loop comes round; the
-  // picture cannot wait for it.
-  chart->layout()->activate();
+  const auto lay_out = [this](QSizeF at) {
+    chart->resize(at);
+    chart->layout()->activate();  // the plot area for this size...
+    refresh();                    // ...the lines for its width...
+    chart->layout()->activate();  // ...and the axes for their new ranges
+  };
+  lay_out(size);
   chart->scene()->render(&painter, QRectF(QPointF(0, 0), size), QRectF(chart->pos(), QSizeF(size)));
-  chart->resize(on_screen);
-  refresh();
-  chart->layout()->activate();
+  lay_out(on_screen);
 }
 
 // ---- TelemetryPlot ----
@@ -455,6 +456,7 @@ TelemetryPlot::TelemetryPlot(QWidget* parent) : QWidget(parent), impl_(std::make
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(impl_->canvas);
   setFocusProxy(impl_->canvas);
+  setAccessibleName(tr("Telemetry plot"));
   impl_->rebuild();
 }
 
@@ -583,9 +585,13 @@ bool TelemetryPlot::zoomToFrames(std::int64_t first, std::int64_t last) {
 
 void TelemetryPlot::resetZoom() { impl_->set_zoom(std::nullopt); }
 
-void TelemetryPlot::zoomIn() { impl_->zoom_at(impl_->canvas->plot_area().center().x(), kKeyZoom); }
+void TelemetryPlot::zoomIn() {
+  impl_->zoom_at(impl_->canvas->plot_area().center().x(), PlotCanvas::kKeyZoom);
+}
 
-void TelemetryPlot::zoomOut() { impl_->zoom_at(impl_->canvas->plot_area().center().x(), 1 / kKeyZoom); }
+void TelemetryPlot::zoomOut() {
+  impl_->zoom_at(impl_->canvas->plot_area().center().x(), 1 / PlotCanvas::kKeyZoom);
+}
 
 void TelemetryPlot::setCurrentFrame(std::optional<std::int64_t> frame) {
   if (frame == impl_->current_frame) return;

@@ -46,11 +46,11 @@ class TelemetryPlot : public QWidget {
   int seriesCount() const;
   const SeriesInfo& seriesInfo(int series) const;
 
-  // Replaces every sample (and resets the zoom and the marked frames), or
-  // adds samples after the last one (live frames: drawn at the next refresh,
-  // however often this is called; a zoomed view that shows the newest sample
-  // moves along). Both throw std::invalid_argument and change nothing when the
-  // samples do not fit the series (see SampleStore).
+  // Replaces every sample (and resets the zoom; marked frames stay marked by
+  // their numbers), or adds samples after the last one (live frames: drawn
+  // at the next refresh, however often this is called; a zoomed view that
+  // shows the newest sample moves along). Both throw std::invalid_argument
+  // and change nothing when the samples do not fit the series (SampleStore).
   void setSamples(PlotSamples samples);
   void appendSamples(PlotSamples more);
   // Replaces every gap: indices of the samples that start a new line.
@@ -67,7 +67,7 @@ class TelemetryPlot : public QWidget {
   // All series together, each with its own value axis in its colour
   // (left, right, left...), or one of them alone.
   void showAllSeries();
-  void showOnlySeries(int series);
+  void showOnlySeries(int series);  // an index out of range is ignored
   int shownSeries() const;  // kAllSeries or the one shown
   void setLineWidth(qreal width);  // pixels, 0.5 to 10; 2 at first
   qreal lineWidth() const;
