@@ -6,19 +6,19 @@
 // (decode.h), and the batch decoder's columns.
 //
 // Adding a field is adding one row, e.g. a solar-panel current in bytes 66
-// and 67 shown in a label of its own:
+// and 67, for the batch decoder's columns and the station's table and plots:
 //
 //   {.key = "solar_current_ma", .title = "Solar current", .bytes = {66, 67},
-//    .encoding = Encoding::unsigned_le, .unit = "mA", .label = Label::Label21,
-//    .prefix = " Solar current: ", .suffix = " mA", .width = 4, .decimals = 1,
-//    .plotted = true},
+//    .unit = "mA", .plotted = true},
 //
-// (and kBeaconLength grows to 67; a label of its own also needs its place in
-// the window). Limits (red, amber, green) will come as a companion table of
-// rows keyed by `key`, checked against this one with field_index().
+// (kBeaconLength then grows to 67). A row without a label leaves the decoder
+// window as it is; a label of its own would also need its place in ui/.
+// Limits (red, amber, green) will come as a companion table of rows keyed by
+// `key`, checked against this one with beacon_field_index().
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -73,10 +73,11 @@ struct BeaconField {
   std::string_view unit = {};  // UTF-8, of the scaled value
   Formatter formatter = Formatter::none;
   std::span<const CodeName> codes = {};
-  // The label of the decoder window, its text: prefix, the value (numbers
-  // right-aligned in `width` characters with `decimals` digits, rounded halves
-  // away from zero), suffix; bytes of the window's single-byte set (Latin-1).
-  Label label = Label::Label3;
+  // The label of the decoder window (none: the window does not show it), its
+  // text: prefix, the value (numbers right-aligned in `width` characters with
+  // `decimals` digits, rounded halves away from zero), suffix; bytes of the
+  // window's single-byte set (Latin-1).
+  std::optional<Label> label = {};
   std::string_view prefix = {};
   std::string_view suffix = {};
   int width = 0;
@@ -183,9 +184,10 @@ constexpr bool bytes_lie_in_the_beacon_without_overlap() {
 
 constexpr bool each_label_set_once() {
   for (std::size_t i = 0; i < kBeaconFieldCount; ++i) {
-    if (kBeaconFields[i].label == Label::Label20) return false;  // the reception date's
+    const std::optional<Label> label = kBeaconFields[i].label;
+    if (label == Label::Label20) return false;  // the reception date's
     for (std::size_t j = i + 1; j < kBeaconFieldCount; ++j) {
-      if (kBeaconFields[i].label == kBeaconFields[j].label) return false;
+      if (label && label == kBeaconFields[j].label) return false;
     }
   }
   return true;

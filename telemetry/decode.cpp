@@ -98,12 +98,12 @@ void decode_frame(std::string_view time_stamp_line, std::string_view frame_line,
     const BeaconValues values = decode_beacon(frame.bytes());
     for (std::size_t i = 0; i < kBeaconFieldCount; ++i) {
       const BeaconField& field = kBeaconFields[i];
-      apply(LabelUpdate{field.label, label_text(field, values[i]), field.make_visible});
+      if (field.label) apply(LabelUpdate{*field.label, label_text(field, values[i]), field.make_visible});
     }
     return;
   }
   for (const BeaconField& field : kBeaconFields) {
-    apply(LabelUpdate{field.label, label_text_from_odd_line(field, frame_line), field.make_visible});
+    if (field.label) apply(LabelUpdate{*field.label, label_text_from_odd_line(field, frame_line), field.make_visible});
   }
 }
 
