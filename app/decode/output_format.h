@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "app/decode/frame_decoding.h"
@@ -36,6 +37,9 @@ std::unique_ptr<OutputFormat> make_output(Format format, std::ostream& out);
 // A label's text as the label shows it: up to its first zero character, each
 // byte the character of the same code (Latin-1).
 QString label_text(std::string_view bytes);
+
+// The same text in UTF-8, appended without Qt: for the columns of CSV rows.
+void append_utf8_label_text(std::string& out, std::string_view bytes);
 
 // A caption of the Open command; the empty-file caption holds the path, whose
 // bytes that are no UTF-8 read \xHH (platform::file_name_text).
