@@ -12,11 +12,16 @@
 #include <memory>
 #include <random>
 
-#include "bench/offscreen_application.h"
 #include "station/plot/line_reduction.h"
 #include "station/plot/telemetry_plot.h"
+#include "tests/support/qt_application.h"
 
 namespace {
+
+QApplication& offscreen_application() {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  return test_support::qt_application<QApplication>("station_plot_bench");
+}
 
 constexpr int kFrames = 640000;
 constexpr double kStart = 1714564800000.0;  // 2024-05-01 12:00 UTC
@@ -49,7 +54,7 @@ const station::PlotSamples& capture() {
 }
 
 std::unique_ptr<station::TelemetryPlot> shown_plot() {
-  bench_support::offscreen_application();
+  offscreen_application();
   auto plot = std::make_unique<station::TelemetryPlot>();
   plot->setSeries({{"Battery voltage", "V", {}, 3}, {"Current", "mA", {}, 0}, {"Temperature", "°C", {}, 1}});
   plot->resize(1780, 700);  // the axes take the rest of the 1,600 pixels
@@ -145,7 +150,7 @@ BENCHMARK(BM_LiveAppendTick)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_support::offscreen_application();
+  offscreen_application();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

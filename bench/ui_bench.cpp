@@ -11,13 +11,18 @@
 #include <memory>
 #include <string>
 
-#include "bench/offscreen_application.h"
 #include "platform/toolkit/fakes.h"
 #include "platform/toolkit/up_down.h"
+#include "tests/support/qt_application.h"
 #include "tools/kss_generator/kss_generator.h"
 #include "ui/application.h"
 
 namespace {
+
+QApplication& offscreen_application() {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  return test_support::qt_application<QApplication>("ui_bench");
+}
 
 // A capture of traffic of about `size` bytes in the temporary folder.
 std::string traffic_capture(std::uint64_t size) {
@@ -37,7 +42,7 @@ struct Window {
   platform::RecordingExceptionBox box;
   std::unique_ptr<ui::Windows> windows;
   Window() {
-    bench_support::offscreen_application();
+    offscreen_application();
     windows = std::make_unique<ui::Windows>(dialog, box);
     windows->Form1->show();
   }

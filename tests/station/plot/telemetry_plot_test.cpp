@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "tests/platform/temp_dir.h"
+#include "tests/support/qt_application.h"
 
 namespace {
 
@@ -29,13 +30,7 @@ constexpr double kStart = 1714564800000.0;  // 2024-05-01 12:00:00 UTC
 constexpr double kSpacing = 10000;          // a beacon every 10 s
 constexpr double kSatelliteLag = 2500;      // the satellite's clock is behind
 
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "station_plot_test";
-  static char* argv[] = {name, nullptr};
-  static auto* app = new QApplication(argc, argv);  // never destroyed, as Qt's statics may be gone
-  return *app;
-}
+QApplication& application() { return test_support::qt_application<QApplication>("station_plot_test"); }
 
 double received(std::int64_t frame) { return kStart + kSpacing * static_cast<double>(frame - 1); }
 
