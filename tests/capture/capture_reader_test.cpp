@@ -241,7 +241,7 @@ TEST(Carrega, EveryTruncationLeavesWhatByteWiseReadingLeaves) {
   TempDir dir;
   for (std::size_t length = 0; length <= tricky.size(); ++length) {
     const std::string_view cut = std::string_view(tricky).substr(0, length);
-    for (const std::size_t block : kBlockSizes) {
+    for (const std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{5}, kDefaultBlock}) {
       expect_as_reference(load_bytes(dir, cut, block), test_support::reference_read(cut),
                           "cut at " + std::to_string(length) + ", blocks of " + std::to_string(block));
     }

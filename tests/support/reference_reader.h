@@ -94,6 +94,7 @@ inline ReferenceLists reference_read(const std::uint8_t* data, std::size_t size)
     }
     while (next(b)) {
       if (command == 0x09 && b == 0x00) {
+        const std::size_t block_at = frame.size();
         frame.push_back(b);
         bool whole_block = true;
         for (int i = 0; i < 7 && whole_block; ++i) {
@@ -107,8 +108,8 @@ inline ReferenceLists reference_read(const std::uint8_t* data, std::size_t size)
         }
         std::size_t after = 0;
         const auto escaped = reference_escaped_block(data, size, pos - 9, after);
-        if (!escaped.empty()) {
-          frame.resize(frame.size() - 8);
+        if (!escaped.empty()) {  // the block as its eight bytes unescaped
+          frame.resize(block_at);
           frame.insert(frame.end(), escaped.begin(), escaped.end());
           pos = after;
           complete = true;
