@@ -1,9 +1,8 @@
-// Draws the program's artwork: a one-unit cubesat with deployed solar panels
-// and antennas over the Earth (436 x 405 JPEG), and the 32 x 32 black
-// satellite symbol on a transparent background (PNG).
-//   tapir-artwork <output folder>
+// The main window's picture: a one-unit cubesat with deployed solar panels and
+// antennas over the Earth.
 
-#include <QCoreApplication>
+#include "tools/artwork/satellite_picture.h"
+
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -13,7 +12,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 #include <vector>
 
@@ -204,7 +202,11 @@ void draw_cubesat(QPainter& p, const QSize& size) {
   }
 }
 
-QImage picture() {
+}  // namespace
+
+namespace artwork {
+
+QImage satellite_picture() {
   QImage image(436, 405, QImage::Format_RGB32);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
@@ -214,38 +216,4 @@ QImage picture() {
   return image;
 }
 
-// Black symbol: a square body turned by 45 degrees, two panels and an antenna.
-QImage icon() {
-  QImage image(32, 32, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.translate(16, 16);
-  p.rotate(-45);
-  p.setPen(Qt::NoPen);
-  p.setBrush(Qt::black);
-  p.drawRect(QRectF(-4.5, -4.5, 9, 9));  // body
-  p.drawRect(QRectF(-15, -3.5, 8, 7));   // left panel
-  p.drawRect(QRectF(7, -3.5, 8, 7));     // right panel
-  p.setPen(QPen(Qt::black, 1.6));
-  p.drawLine(QPointF(-7, 0), QPointF(-4.5, 0));  // panel arms
-  p.drawLine(QPointF(4.5, 0), QPointF(7, 0));
-  p.drawLine(QPointF(0, -4.5), QPointF(0, -11));  // antenna
-  p.drawEllipse(QPointF(0, -12), 1.2, 1.2);
-  return image;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
-    return 2;
-  }
-  const QString folder = QString::fromLocal8Bit(argv[1]);
-  const bool ok = picture().save(folder + "/satellite.jpg", "JPEG", 90) &&
-                  icon().save(folder + "/satellite_icon.png", "PNG");
-  if (!ok) std::fprintf(stderr, "cannot write the artwork into %s\n", argv[1]);
-  return ok ? 0 : 1;
-}
+}  // namespace artwork
