@@ -1,7 +1,9 @@
 #include "capture/kiss_frame_reader.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "capture/byte_search.h"
 #include "platform/runtime/errors.h"
@@ -57,6 +59,8 @@ KissFrameReader::KissFrameReader(platform::CaptureFile& capture, std::size_t blo
     : capture_(capture), block_size_(std::max<std::size_t>(block_size, 1)) {}
 
 KissFrameReader::~KissFrameReader() = default;
+
+void KissFrameReader::Free::operator()(std::uint8_t* buffer) const noexcept { std::free(buffer); }
 
 bool KissFrameReader::next(KissFrame& frame) {
   if (finished_) return false;
@@ -167,11 +171,14 @@ void KissFrameReader::read_more() {
     // Only a frame that fills the buffer makes it grow: doubling, so that a
     // long frame is copied few times, but never past what the capture can
     // still give.
+    // realloc moves the pages of a large buffer rather than copying them, so
+    // the old and the new buffer never take memory side by side.
     const auto capacity = static_cast<std::size_t>(
         std::min<std::uint64_t>(std::max<std::uint64_t>(block_size_, 2 * std::uint64_t{capacity_}), carried + left));
-    auto bigger = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
-    if (carried > 0) std::memcpy(bigger.get(), buffer_.get(), carried);
-    buffer_ = std::move(bigger);
+    void* const bigger = std::realloc(buffer_.get(), capacity);
+    if (!bigger) throw std::bad_alloc();
+    (void)buffer_.release();
+    buffer_.reset(static_cast<std::uint8_t*>(bigger));
     capacity_ = capacity;
   }
   frame_ = buffer_.get();

@@ -75,7 +75,10 @@ class KissFrameReader {
 
   platform::CaptureFile& capture_;
   std::size_t block_size_;
-  std::unique_ptr<std::uint8_t[]> buffer_;
+  struct Free {
+    void operator()(std::uint8_t* buffer) const noexcept;
+  };
+  std::unique_ptr<std::uint8_t, Free> buffer_;  // from malloc, so that it can grow with realloc
   std::size_t capacity_ = 0;
   std::uint8_t* frame_ = nullptr;  // the opening byte of the frame being read
   std::uint8_t* end_ = nullptr;    // the end of the bytes read
