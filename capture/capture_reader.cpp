@@ -15,9 +15,9 @@ constexpr std::array<std::uint8_t, 5> kSatelliteSource = {0xA8, 0x82, 0xA0, 0x92
 constexpr std::size_t kSatelliteSourceAt = 7;
 
 // The hex-text line of a frame's bytes, in the lists' text store.
-std::string_view line_of(std::span<const std::uint8_t> bytes, TextStore& text) {
+std::string_view line_of(std::span<const std::uint8_t> bytes, TextStore& text, HexWriter put_hex) {
   if (bytes.empty()) return {};
-  char* const start = text.allocate(3 * bytes.size() + 1);  // put_hex may write one past
+  char* const start = text.allocate(3 * bytes.size() + 1);  // the writer may write one past
   char* const end = put_hex(start, bytes.data(), bytes.size());
   text.shrink_last(end);
   return {start, static_cast<std::size_t>(end - start)};
@@ -59,8 +59,9 @@ void carrega(platform::CaptureFile& capture, FrameLists& lists, const Progress& 
   reserve_for(capture.size(), lists);
   KissFrameReader reader(capture, block_size);
   KissFrame frame;
+  const HexWriter put_hex = best_hex_writer();
   while (reader.next(frame)) {
-    const std::string_view line = line_of(frame.bytes, lists.text);
+    const std::string_view line = line_of(frame.bytes, lists.text, put_hex);
     lists.Memo1.append(line);
     if (is_satellite_frame(frame.bytes)) {
       lists.Memo2.append(line);

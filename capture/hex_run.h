@@ -6,14 +6,25 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace capture {
 
-// The hex text of `count` bytes; returns the end of the text. Sixteen bytes
-// at a time with SSSE3 where the processor has it.
+using HexWriter = char* (*)(char* out, const std::uint8_t* bytes, std::size_t count) noexcept;
+
+// The hex text of `count` bytes; returns the end of the text. With vector
+// instructions where the processor has them (AVX2, else SSSE3).
 char* put_hex(char* out, const std::uint8_t* bytes, std::size_t count) noexcept;
 
-// The same without vector instructions, as machines without them run it.
+// The writer put_hex uses on this processor, for callers that write many
+// short runs and would rather choose once.
+HexWriter best_hex_writer() noexcept;
+
+// Every writer this processor can run, the fastest first and the portable one
+// last (as machines without vector instructions run it): for the tests.
+std::span<const HexWriter> hex_writers() noexcept;
+
+// The writer without vector instructions.
 char* put_hex_portable(char* out, const std::uint8_t* bytes, std::size_t count) noexcept;
 
 }  // namespace capture

@@ -83,9 +83,16 @@ bool KissFrameReader::scan(KissFrame& frame) noexcept {
   std::uint8_t* fend = nullptr;
   std::uint8_t* kept_end = nullptr;
   if (command == kTimeStampCommand) {
-    fend = scan_time_stamp(data, kept_end);
-    if (!fend) return false;
-    frame.has_fesc = find_either(data, kept_end, kFesc, kFesc) != kept_end;
+    // Most time-stamp frames are one block as it stands, closed by its FEND:
+    // taken at once, the general walk below gives the same.
+    if (scanned_ == 2 && end_ - data > static_cast<std::ptrdiff_t>(kTimeStampBlock) &&
+        data[0] == kTimeStampBlockLead && data[kTimeStampBlock] == kFend) {
+      fend = kept_end = data + kTimeStampBlock;
+    } else {
+      fend = scan_time_stamp(data, kept_end);
+      if (!fend) return false;
+    }
+    frame.has_fesc = std::find(data, kept_end, kFesc) != kept_end;  // a few bytes, mostly
   } else {
     fend = kept_end = scan_data();
     if (!fend) return false;

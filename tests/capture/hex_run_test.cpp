@@ -9,17 +9,20 @@
 
 namespace {
 
-// Runs of every length up to a few groups of sixteen, at every alignment,
-// against hexa byte by byte: the text is exact and at most one character is
-// written past it.
-TEST(PutHex, BothWritersGiveTheTextOfEveryRun) {
-  std::vector<std::uint8_t> bytes(90);
+// Runs of every length up to a few vectors, at every alignment, against hexa
+// byte by byte: the text is exact and at most one character is written past
+// it. Every writer this processor runs, the portable one included.
+TEST(PutHex, EveryWriterGivesTheTextOfEveryRun) {
+  ASSERT_GE(capture::hex_writers().size(), 1u);
+  EXPECT_EQ(capture::hex_writers().back(), capture::put_hex_portable);
+  EXPECT_EQ(capture::hex_writers().front(), capture::best_hex_writer());
+  std::vector<std::uint8_t> bytes(140);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
   for (std::size_t from = 0; from < 3; ++from) {
     for (std::size_t length = 0; from + length <= bytes.size(); ++length) {
       std::string expected;
       for (std::size_t i = from; i < from + length; ++i) expected += capture::hexa(bytes[i]) + " ";
-      for (const auto writer : {capture::put_hex, capture::put_hex_portable}) {
+      for (const capture::HexWriter writer : capture::hex_writers()) {
         std::string text(3 * length + 8, '#');
         char* end = writer(text.data(), bytes.data() + from, length);
         ASSERT_EQ(std::string(text.data(), end), expected) << from << " " << length;
@@ -36,7 +39,7 @@ TEST(PutHex, WritesEveryByteValue) {
     bytes[b] = static_cast<std::uint8_t>(b);
     expected += capture::hexa(static_cast<std::uint8_t>(b)) + " ";
   }
-  for (const auto writer : {capture::put_hex, capture::put_hex_portable}) {
+  for (const capture::HexWriter writer : capture::hex_writers()) {
     std::string text(3 * 256 + 1, '\0');
     char* end = writer(text.data(), bytes.data(), bytes.size());
     EXPECT_EQ(std::string(text.data(), end), expected);
