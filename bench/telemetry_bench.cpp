@@ -1,5 +1,6 @@
-// Cost of decoding one frame of the satellite into its label updates, and of
-// the number and date texts inside it.
+// Cost of decoding one frame of the satellite into its label updates, into
+// typed values (from its bytes, from its hex-text line, with the exact value
+// texts of files), and of the number and date texts inside them.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include "capture/hex_text.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/number_text.h"
+#include "telemetry/beacon_texts.h"
+#include "telemetry/beacon_values.h"
 #include "telemetry/decode.h"
 
 namespace {
@@ -40,6 +43,62 @@ void BM_DecodeFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DecodeFrame);
+
+std::vector<std::uint8_t> beacon_frame() {
+  const std::string line = beacon_line();
+  const telemetry::BeaconBytes read = telemetry::beacon_bytes(line);
+  return {read.bytes().begin(), read.bytes().end()};
+}
+
+void BM_DecodeBeacon(benchmark::State& state) {
+  const std::vector<std::uint8_t> frame = beacon_frame();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(frame.data());
+    const telemetry::BeaconValues values = telemetry::decode_beacon(frame);
+    benchmark::DoNotOptimize(values);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DecodeBeacon);
+
+void BM_DecodeBeaconFromLine(benchmark::State& state) {
+  const std::string line = beacon_line();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(line.data());
+    const telemetry::BeaconBytes frame = telemetry::beacon_bytes(line);
+    const telemetry::BeaconValues values = telemetry::decode_beacon(frame.bytes());
+    benchmark::DoNotOptimize(values);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DecodeBeaconFromLine);
+
+// Every field's exact value text, as a CSV row holds them.
+void BM_BeaconValueTexts(benchmark::State& state) {
+  const std::vector<std::uint8_t> frame = beacon_frame();
+  std::string row;
+  for (auto _ : state) {
+    row.clear();
+    const telemetry::BeaconValues values = telemetry::decode_beacon(frame);
+    for (std::size_t i = 0; i < telemetry::kBeaconFieldCount; ++i) {
+      telemetry::append_value_text(row, telemetry::kBeaconFields[i], values[i]);
+    }
+    benchmark::DoNotOptimize(row.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BeaconValueTexts);
+
+void BM_DecimalText(benchmark::State& state) {
+  std::uint16_t raw = 0;
+  std::string text;
+  for (auto _ : state) {
+    text.clear();
+    platform::append_decimal_text(text, raw++, -3, 3, 6);
+    benchmark::DoNotOptimize(text.data());
+  }
+}
+BENCHMARK(BM_DecimalText);
 
 void BM_FixedPointText(benchmark::State& state) {
   std::uint16_t raw = 0;

@@ -1,84 +1,109 @@
 #include "telemetry/decode.h"
 
+#include <array>
+
 #include "capture/hex_text.h"
 #include "platform/runtime/caption.h"
-#include "platform/runtime/date_time.h"
-#include "platform/runtime/number_text.h"
-#include "telemetry/beacon_fields.h"
+#include "platform/runtime/errors.h"
+#include "platform/runtime/hex_convert.h"
+#include "telemetry/beacon_layout.h"
+#include "telemetry/beacon_texts.h"
+#include "telemetry/beacon_values.h"
 
 namespace telemetry {
 
 namespace {
 
-std::uint16_t count16(std::string_view line, std::size_t first_byte) {
-  return static_cast<std::uint16_t>(field_value(line, first_byte, first_byte + 1));
-}
-
-// One function per step: the text its label gets from the frame line, none
-// when the label keeps its text. Each reads only its own bytes, so a frame
-// too short for a field throws in that field's step.
 using Text = std::optional<std::string>;
 
-Text time_stamp(std::string_view line) {
-  return " TimeStamp : " + platform::date_time_text(platform::unix_to_day_count(field_value(line, 51, 54)));
+// The window reads a field's pairs as one hex number, or each message byte as
+// one: a field with no pair to read gives the conversion error for "$".
+// Header bytes and codes are taken as their digits stand and never fail.
+bool window_cannot_read(const BeaconField& field, const FieldValue& value) {
+  switch (field.encoding) {
+    case Encoding::hex_digits:
+      return false;
+    case Encoding::characters:
+      return value.bytes.size() < field.bytes.size();
+    case Encoding::unsigned_le:
+    case Encoding::signed_le:
+      break;
+  }
+  return field.formatter != Formatter::code_names && !value.present();
 }
-Text message(std::string_view line) { return " Message: " + field_characters(line, 21, 50); }
-Text voltage(std::string_view line) { return " Battery voltage: " + voltage_text(count16(line, 55)) + " V"; }
-Text current(std::string_view line) { return " Battery current: " + current_text(count16(line, 57)) + " mA"; }
-Text temperature(std::string_view line) {
-  return " Temperature: " + temperature_text(count16(line, 59)) + " \xB0" "C";  // degree sign in Latin-1
-}
-Text mode(std::string_view line) { return mode_text(capture::byte_digits(line, 61)); }
-Text boot_counter(std::string_view line) {
-  return " Boot counter: " + platform::integer_text(field_value(line, 62, 63));
-}
-Text rejected_commands(std::string_view line) {
-  return " Rejected commands: " + platform::integer_text(field_value(line, 64, 65));
-}
-// The header bytes are shown as their two hex digits stand in the line.
-Text dest_ssid(std::string_view line) { return "dest_ssid: " + std::string(capture::byte_digits(line, 7)); }
-Text src_ssid(std::string_view line) { return "src_ssid: " + std::string(capture::byte_digits(line, 14)); }
-Text control(std::string_view line) { return "ctl: " + std::string(capture::byte_digits(line, 15)); }
-Text protocol_id(std::string_view line) { return "pid: " + std::string(capture::byte_digits(line, 16)); }
 
-struct BeaconStep {
-  Label label;
-  bool make_visible;  // false: the Open command made it visible, nothing here touches it
-  Text (*text)(std::string_view line);
-};
+Text label_text(const BeaconField& field, const FieldValue& value) {
+  if (window_cannot_read(field, value)) throw platform::ConvertError("$");
+  std::string text;
+  if (!append_label_text(text, field, value)) return std::nullopt;
+  return text;
+}
 
-// The beacon steps in the order their labels are set.
-constexpr BeaconStep kBeaconSteps[] = {
-    {Label::Label3, true, time_stamp},
-    {Label::Label6, true, message},
-    {Label::Label7, false, voltage},
-    {Label::Label8, true, current},
-    {Label::Label9, true, temperature},
-    {Label::Label10, true, mode},
-    {Label::Label11, true, boot_counter},
-    {Label::Label12, true, rejected_commands},
-    {Label::Label15, true, dest_ssid},
-    {Label::Label16, true, src_ssid},
-    {Label::Label17, true, control},
-    {Label::Label18, true, protocol_id},
-};
+// A line that is not the hex text the capture reader writes (lower-case or
+// other characters, a pair cut to one digit) is read pair by pair as the
+// window reads it, so that its conversion errors name the text they met.
+Text label_text_from_odd_line(const BeaconField& field, std::string_view line) {
+  const ByteRange range = field.bytes;
+  std::array<std::uint8_t, kBeaconLength> frame{};  // the field's bytes as read, in place
+  switch (field.encoding) {
+    case Encoding::hex_digits: {
+      // Shown as the two characters stand, whatever they are.
+      std::string text(field.prefix);
+      return text.append(capture::byte_digits(line, range.first)).append(field.suffix);
+    }
+    case Encoding::characters:
+      for (std::size_t k = range.first; k <= range.last; ++k) {
+        frame[k - 1] = static_cast<std::uint8_t>(platform::hex_digits_to_int32(capture::byte_digits(line, k)));
+      }
+      return label_text(field, read_field(field, std::span(frame).first(range.last)));
+    case Encoding::unsigned_le:
+    case Encoding::signed_le:
+      break;
+  }
+  if (field.formatter == Formatter::code_names) {
+    // Codes are compared as two upper-case digits: anything else names none.
+    const capture::LineBytes code =
+        capture::read_line_bytes(capture::byte_digits(line, range.first), std::span(frame).subspan(range.first - 1, 1));
+    if (!code.clean || code.bytes.empty()) return std::nullopt;
+    return label_text(field, read_field(field, std::span(frame).first(range.first)));
+  }
+  // The pairs joined, the highest-numbered first, read as one number.
+  std::string digits;
+  std::size_t present = 0;
+  for (std::size_t k = range.last; k >= range.first; --k) {
+    const std::string_view pair = capture::byte_digits(line, k);
+    present += pair.empty() ? 0 : 1;
+    digits.append(pair);
+  }
+  const auto number = static_cast<std::uint64_t>(platform::hex_digits_to_int64(digits));
+  for (std::size_t i = 0; i < present; ++i) frame[range.first - 1 + i] = static_cast<std::uint8_t>(number >> (8 * i));
+  return label_text(field, read_field(field, std::span(frame).first(range.first - 1 + present)));
+}
 
 // A label keeps its text up to its first zero character; the update carries
 // what the label will show.
-std::optional<std::string> as_shown(std::optional<std::string> text) {
+Text as_shown(Text text) {
   if (text) text->resize(platform::shown_text(*text).size());
   return text;
 }
 
 }  // namespace
 
-void decode_frame(std::string_view time_stamp_line, std::string_view frame_line,
-                  const UpdateSink& apply) {
+void decode_frame(std::string_view time_stamp_line, std::string_view frame_line, const UpdateSink& apply) {
   if (auto date = reception_date(time_stamp_line)) {
     apply(LabelUpdate{Label::Label20, as_shown(std::move(date)), false});
   }
-  for (const auto& step : kBeaconSteps) {
-    apply(LabelUpdate{step.label, as_shown(step.text(frame_line)), step.make_visible});
+  const BeaconBytes frame = beacon_bytes(frame_line);
+  if (frame.clean) {
+    const BeaconValues values = decode_beacon(frame.bytes());
+    for (std::size_t i = 0; i < kBeaconFieldCount; ++i) {
+      const BeaconField& field = kBeaconFields[i];
+      if (field.label) apply(LabelUpdate{*field.label, label_text(field, values[i]), field.make_visible});
+    }
+    return;
+  }
+  for (const BeaconField& field : kBeaconFields) {
+    if (field.label) apply(LabelUpdate{*field.label, label_text_from_odd_line(field, frame_line), field.make_visible});
   }
 }
 

@@ -20,13 +20,16 @@ using UpdateSink = std::function<void(const LabelUpdate&)>;
 std::optional<std::string> reception_date(std::string_view time_stamp_line);
 
 // Delivers, in this order and each as soon as it is known: Label20 (only when
-// the time-stamp line has a date; its visibility untouched), then Label3,
+// the time-stamp line has a date; its visibility untouched), then one update
+// per field of the beacon layout (beacon_layout.h), in its order: Label3,
 // Label6, Label7 (visibility untouched), Label8, Label9, Label10 (no text for
 // an unknown mode, still made visible), Label11, Label12, Label15, Label16,
 // Label17 and Label18, every text cut at its first zero byte.
 // A field none of whose bytes is in the frame line throws
 // platform::ConvertError for "$" after the updates before it were delivered;
-// a field with only its low bytes in the line is read from those.
+// a field with only its low bytes in the line is read from those. A line
+// that is not the reader's hex text is read pair by pair, as the window reads
+// it: a pair that is not hex throws for the field's digits as they stand.
 void decode_frame(std::string_view time_stamp_line, std::string_view frame_line,
                   const UpdateSink& apply);
 

@@ -1,10 +1,15 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMetaObject>
+#include <QMimeData>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QShowEvent>
@@ -15,7 +20,9 @@
 #include "capture/hex_export.h"
 #include "capture/unescape.h"
 #include "platform/runtime/capture_file.h"
+#include "platform/runtime/file_names.h"
 #include "platform/runtime/paths.h"
+#include "platform/toolkit/file_names.h"
 #include "platform/toolkit/fonts.h"
 #include "platform/toolkit/handler_guard.h"
 #include "platform/toolkit/label.h"
@@ -99,6 +106,19 @@ QFrame* make_bevel(QWidget* parent, const QRect& place) {
   return bevel;
 }
 
+// A dropped file is copied or linked, never moved: a move would have the
+// file manager delete it once the drop is done.
+bool accept_as_copy(QDropEvent* event) {
+  for (const Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
+    if (event->possibleActions() & action) {
+      event->setDropAction(action);
+      event->accept();
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 TForm1::TForm1(platform::OpenDialog& open_dialog, platform::ExceptionBox& exception_box)
@@ -108,6 +128,7 @@ TForm1::TForm1(platform::OpenDialog& open_dialog, platform::ExceptionBox& except
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setFont(platform::window_font());
+  setAcceptDrops(true);
   build_menu();
   build_controls();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -209,6 +230,17 @@ void TForm1::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) run_guarded([this] { FormShow(); });
 }
 
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!platform::dropped_local_files(*event->mimeData()).empty()) accept_as_copy(event);
+}
+
+// The load runs once the drop is done, so that an error box never holds up
+// the program the file came from.
+void TForm1::dropEvent(QDropEvent* event) {
+  const auto capture = platform::first_capture(platform::dropped_local_files(*event->mimeData()));
+  if (capture && accept_as_copy(event)) post_open_capture(*capture);
+}
+
 void TForm1::FormShow() {
   memos.Memo1.clear();
   memos.Memo2.clear();
@@ -230,7 +262,24 @@ void TForm1::OpenKSSfile1Click() {
   OpenDialog2.filter = kOpenFilter;
   apaga();
   if (!OpenDialog2.execute(this)) return;
+  load_chosen_file(platform::chosen_file_bytes(OpenDialog2.file_name));
+}
 
+void TForm1::open_capture(const std::string& path) {
+  const std::string chosen = platform::full_path(path);
+  // The next Open dialog starts at this file, as if it had been chosen there.
+  OpenDialog2.file_name = QFile::decodeName(QByteArray::fromStdString(chosen));
+  apaga();
+  load_chosen_file(chosen);
+}
+
+void TForm1::post_open_capture(std::string path) {
+  QMetaObject::invokeMethod(
+      this, [this, path = std::move(path)] { run_guarded([this, &path] { open_capture(path); }); },
+      Qt::QueuedConnection);
+}
+
+void TForm1::load_chosen_file(const std::string& path) {
   for (QWidget* control :
        std::initializer_list<QWidget*>{UpDown1, Label1, Label4, Label5, Label6, Label7, Label8, Label9,
                                        Label20, Label13, Label14, Bevel1, Bevel2}) {
@@ -239,9 +288,8 @@ void TForm1::OpenKSSfile1Click() {
   repaint();  // drawn before the file is read
   UpDown1->set_position(1);
   Label20->set_caption(QString());
-  Edit1->setText(OpenDialog2.file_name);
+  Edit1->setText(platform::file_name_text(path));
 
-  const std::string path = platform::to_local_path(OpenDialog2.file_name);
   platform::CaptureFile capture(path);
   memos.clear();
   hex_path = hex_path_for(start_dir, path);
@@ -252,7 +300,7 @@ void TForm1::OpenKSSfile1Click() {
     Image1->hide();
     Label5->show();
     Writehexfile1->setEnabled(false);
-    Label5->set_caption(platform::from_local_path(empty_file_caption(path)));
+    Label5->set_caption(platform::file_name_text(empty_file_caption(path)));
     return;
   }
   platform::set_current_directory(start_dir);
@@ -309,7 +357,7 @@ void TForm1::UpDown1Click() {
 
 void TForm1::Writehexfile1Click() {
   capture::write_hex_file(hex_path, memos.Memo3, frame_count);
-  Edit1->setText(QStringLiteral(" Writing ") + platform::from_local_path(platform::file_name_part(hex_path)));
+  Edit1->setText(QStringLiteral(" Writing ") + platform::file_name_text(platform::file_name_part(hex_path)));
 }
 
 void TForm1::Exit1Click() { close(); }

@@ -92,12 +92,26 @@ class TForm1 : public QMainWindow {
   void About1Click();
   void calcula();
 
+  // Loads the capture at `path` (bytes, as given on the command line or
+  // dropped; relative to the current directory) as the Open command loads a
+  // file chosen in its dialog, with the same captions, state and errors.
+  // Throws what the Open command throws.
+  void open_capture(const std::string& path);
+  // Runs open_capture from the event loop, inside the exception guard, as a
+  // menu command runs: for a capture named on the command line or dropped.
+  void post_open_capture(std::string path);
+
  protected:
   void showEvent(QShowEvent* event) override;
+  // A local file dropped on the window is loaded (the first capture of several).
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void build_controls();
   void build_menu();
+  // The Open command once a file is chosen: `path` is its full path, as bytes.
+  void load_chosen_file(const std::string& path);
   template <class Handler>
   void run_guarded(Handler handler);
   void apply(const telemetry::LabelUpdate& update);

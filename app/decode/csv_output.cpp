@@ -1,29 +1,19 @@
 #include "app/decode/csv_output.h"
 
-#include <QFile>
-
-#include "app/decode/beacon_fields.h"
+#include "platform/runtime/file_names.h"
+#include "telemetry/beacon_layout.h"
+#include "telemetry/beacon_texts.h"
+#include "telemetry/beacon_values.h"
 
 namespace decode_cli {
 
 namespace {
 
-constexpr std::string_view kHeader =
-    "capture,frame,rx_date,satellite_time,message,battery_voltage_v,battery_current_ma,temperature_c,"
-    "mode,boot_counter,rejected_commands,dest_ssid,src_ssid,ctl,pid,error";
+// One column per field of the beacon layout, between the frame's own columns.
+constexpr std::string_view kLeadingColumns = "capture,frame,rx_date";
+constexpr std::string_view kTrailingColumns = "error";
 
 constexpr std::string_view kRowEnd = "\r\n";
-
-template <typename T, typename Convert>
-std::string or_empty(const std::optional<T>& value, Convert convert) {
-  return value ? std::string(convert(*value)) : std::string();
-}
-
-std::string utf8_label_text(std::string_view bytes) { return label_text(bytes).toUtf8().toStdString(); }
-
-std::string decimal(std::uint32_t value) { return std::to_string(value); }
-
-std::string as_is(const std::string& text) { return text; }
 
 }  // namespace
 
@@ -40,41 +30,41 @@ void append_csv_field(std::string& row, std::string_view field) {
   row += '"';
 }
 
-void CsvOutput::begin() { out_ << kHeader << kRowEnd; }
+void CsvOutput::begin() {
+  std::string header(kLeadingColumns);
+  for (const telemetry::BeaconField& field : telemetry::kBeaconFields) header.append(",").append(field.key);
+  header.append(",").append(kTrailingColumns).append(kRowEnd);
+  out_ << header;
+}
 
 void CsvOutput::capture(const LoadedCapture& loaded) {
-  capture_column_ = QFile::decodeName(QByteArray::fromStdString(loaded.path)).toUtf8().toStdString();
+  capture_column_ = platform::escaped_file_name(loaded.path);
 }
 
 void CsvOutput::frame(const LoadedCapture& loaded, std::int32_t k, const FrameDecoding& decoding) {
-  const BeaconFields fields = read_beacon_fields(loaded.lists.Memo3.line(k));
-  std::string rx_date;
-  for (const auto& update : decoding.updates) {
-    if (update.label == telemetry::Label::Label20 && update.text) rx_date = utf8_label_text(*update.text);
-  }
-  const std::string columns[] = {
-      capture_column_,
-      std::to_string(k),
-      rx_date,
-      or_empty(fields.satellite_time, iso8601_utc),
-      or_empty(fields.message, utf8_label_text),
-      or_empty(fields.battery_voltage_mv, thousandths_text),
-      or_empty(fields.battery_current_ma, decimal),
-      or_empty(fields.temperature_centi_c, hundredths_text),
-      or_empty(fields.mode_digits, mode_name),
-      or_empty(fields.boot_counter, decimal),
-      or_empty(fields.rejected_commands, decimal),
-      or_empty(fields.dest_ssid, as_is),
-      or_empty(fields.src_ssid, as_is),
-      or_empty(fields.ctl, as_is),
-      or_empty(fields.pid, as_is),
-      decoding.error.value_or(std::string()),
-  };
   row_.clear();
-  for (const std::string& column : columns) {
-    if (&column != &columns[0]) row_ += ',';
-    append_csv_field(row_, column);
+  append_csv_field(row_, capture_column_);
+  row_.append(",").append(std::to_string(k)).append(",");
+  for (const auto& update : decoding.updates) {
+    if (update.label == telemetry::Label::Label20 && update.text) {
+      value_.clear();
+      append_utf8_label_text(value_, *update.text);
+      append_csv_field(row_, value_);
+    }
   }
+  // The exact values, from the frame's bytes rather than the label texts.
+  const telemetry::BeaconBytes bytes = telemetry::beacon_bytes(loaded.lists.Memo3.line(k));
+  const telemetry::BeaconValues values = telemetry::decode_beacon(bytes.bytes());
+  for (std::size_t i = 0; i < telemetry::kBeaconFieldCount; ++i) {
+    text_.clear();
+    telemetry::append_value_text(text_, telemetry::kBeaconFields[i], values[i]);
+    value_.clear();
+    append_utf8_label_text(value_, text_);
+    row_ += ',';
+    append_csv_field(row_, value_);
+  }
+  row_ += ',';
+  if (decoding.error) append_csv_field(row_, *decoding.error);
   row_ += kRowEnd;
   out_.write(row_.data(), static_cast<std::streamsize>(row_.size()));
 }

@@ -1,6 +1,8 @@
 #pragma once
 // CSV (RFC 4180) for spreadsheets: a header row, then one row per frame of the
-// satellite with exact values read from the frame's raw fields.
+// satellite: its capture, number and reception date, one column per field of
+// the beacon layout with its exact value read from the frame's bytes, and the
+// decoding's error.
 
 #include <string>
 #include <string_view>
@@ -20,6 +22,8 @@ class CsvOutput final : public OutputFormat {
   std::ostream& out_;
   std::string capture_column_;  // the path, as given
   std::string row_;
+  std::string text_;   // a field's value as Latin-1 bytes
+  std::string value_;  // the same in UTF-8
 };
 
 // The field as RFC 4180 writes it: in double quotes, its quotes doubled, when

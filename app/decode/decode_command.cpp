@@ -1,9 +1,6 @@
 #include "app/decode/decode_command.h"
 
 #include <QCommandLineParser>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include "app/decode/frame_decoding.h"
 #include "app/decode/loaded_capture.h"
@@ -11,6 +8,8 @@
 #include "capture/hex_export.h"
 #include "platform/runtime/caption.h"
 #include "platform/runtime/errors.h"
+#include "platform/runtime/file_names.h"
+#include "platform/toolkit/file_names.h"
 
 namespace decode_cli {
 
@@ -21,8 +20,6 @@ constexpr const char* kProgram = "tapir1-decode";
 std::ostream& complain(std::ostream& err) { return err << kProgram << ": "; }
 
 void write_text(std::ostream& out, const QString& text) { out << text.toLocal8Bit().toStdString(); }
-
-std::string local_path(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 struct Options {
   Format format = Format::text;
@@ -50,7 +47,7 @@ Options parse_options(const QStringList& arguments, std::ostream& out, std::ostr
 
   Options options;
   if (!parser.parse(arguments)) {
-    complain(err) << parser.errorText().toStdString() << " (see --help)\n";
+    complain(err) << platform::escaped_text(parser.errorText()).toStdString() << " (see --help)\n";
     exit_status = kExitUsage;
     return options;
   }
@@ -67,7 +64,8 @@ Options parse_options(const QStringList& arguments, std::ostream& out, std::ostr
   const QString format_name = parser.value(format_option);
   const auto format = format_from_name(format_name);
   if (!format) {
-    complain(err) << "unknown format '" << format_name.toStdString() << "': use text, csv or jsonl\n";
+    complain(err) << "unknown format '" << platform::escaped_text(format_name).toStdString()
+                  << "': use text, csv or jsonl\n";
     exit_status = kExitUsage;
     return options;
   }
@@ -91,9 +89,9 @@ Options parse_options(const QStringList& arguments, std::ostream& out, std::ostr
 // was loaded is released before the next capture.
 bool decode_one(const QString& capture_path, const Options& options, OutputFormat& output, std::ostream& out,
                 std::ostream& err) {
-  // The window's file dialog hands the Open command a clean full path.
-  const QString full_path = QDir::cleanPath(QFileInfo(capture_path).absoluteFilePath());
-  const LoadedCapture loaded = load_capture(local_path(capture_path), local_path(full_path));
+  // File names are bytes; the window's file dialog hands the Open command a full path.
+  const std::string path = platform::file_name_bytes(capture_path);
+  const LoadedCapture loaded = load_capture(path, platform::full_path(path));
   output.capture(loaded);
   for (std::int32_t k = 1; k <= loaded.lists.frame_count; ++k) {
     output.frame(loaded, k, decode_satellite_frame(loaded.lists, k));
@@ -101,13 +99,16 @@ bool decode_one(const QString& capture_path, const Options& options, OutputForma
   bool ok = loaded.succeeded();
   if (!ok) {
     out.flush();  // the frames come before the error that ended the capture
-    complain(err) << loaded.path << ": " << platform::exception_box_text(*loaded.error) << '\n';
+    complain(err) << platform::escaped_file_name(loaded.path) << ": " << platform::exception_box_text(*loaded.error)
+                  << '\n';
   }
   if (!options.hex_path.isEmpty() && loaded.outcome != LoadOutcome::open_failed) {
+    const std::string hex_file = platform::file_name_bytes(options.hex_path);
     try {
-      capture::write_hex_file(local_path(options.hex_path), loaded.lists.Memo3, loaded.lists.frame_count);
+      capture::write_hex_file(hex_file, loaded.lists.Memo3, loaded.lists.frame_count);
     } catch (const platform::IoError& error) {
-      complain(err) << local_path(options.hex_path) << ": " << platform::exception_box_text(error.what()) << '\n';
+      complain(err) << platform::escaped_file_name(hex_file) << ": " << platform::exception_box_text(error.what())
+                    << '\n';
       ok = false;
     }
   }

@@ -15,7 +15,8 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitCaptureError = 1;
 inline constexpr int kExitUsage = 2;
 
-// `arguments` starts with the program's name, as QCoreApplication::arguments().
+// `arguments` starts with the program's name, as platform::arguments_from_argv gives
+// them: file names come back from them byte for byte.
 int run_decode_command(const QStringList& arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace decode_cli

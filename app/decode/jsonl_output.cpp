@@ -1,11 +1,11 @@
 #include "app/decode/jsonl_output.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
 
+#include "platform/toolkit/file_names.h"
 #include "telemetry/label_update.h"
 
 namespace decode_cli {
@@ -59,7 +59,7 @@ void JsonlOutput::capture(const LoadedCapture& loaded) {
   const auto& lists = loaded.lists;
   JsonLine()
       .add_json("type", "\"capture\"")
-      .add("capture", QFile::decodeName(QByteArray::fromStdString(loaded.path)))
+      .add("capture", platform::file_name_text(loaded.path))
       .add("frames", static_cast<qint64>(lists.Memo1.size()))
       .add("satellite_frames", lists.frame_count)
       .add("time_stamp_frames", static_cast<qint64>(lists.Memo4.size()))

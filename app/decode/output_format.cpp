@@ -1,11 +1,10 @@
 #include "app/decode/output_format.h"
 
-#include <QFile>
-
 #include "app/decode/csv_output.h"
 #include "app/decode/jsonl_output.h"
 #include "app/decode/text_output.h"
 #include "platform/runtime/caption.h"
+#include "platform/toolkit/file_names.h"
 
 namespace decode_cli {
 
@@ -37,8 +36,20 @@ QString label_text(std::string_view bytes) {
   return QString::fromLatin1(shown.data(), static_cast<qsizetype>(shown.size()));
 }
 
+void append_utf8_label_text(std::string& out, std::string_view bytes) {
+  for (const char c : platform::shown_text(bytes)) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 0x80) {
+      out.push_back(c);
+    } else {
+      out.push_back(static_cast<char>(0xC0 | code >> 6));
+      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+  }
+}
+
 QString caption_text(std::string_view bytes) {
-  return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  return platform::file_name_text(bytes);
 }
 
 void write_utf8(std::ostream& out, const QString& text) {

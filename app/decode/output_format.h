@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "app/decode/frame_decoding.h"
@@ -37,8 +38,11 @@ std::unique_ptr<OutputFormat> make_output(Format format, std::ostream& out);
 // byte the character of the same code (Latin-1).
 QString label_text(std::string_view bytes);
 
-// A caption of the Open command; the empty-file caption holds the path in the
-// file system's encoding, the others are plain ASCII.
+// The same text in UTF-8, appended without Qt: for the columns of CSV rows.
+void append_utf8_label_text(std::string& out, std::string_view bytes);
+
+// A caption of the Open command; the empty-file caption holds the path, whose
+// bytes that are no UTF-8 read \xHH (platform::file_name_text).
 QString caption_text(std::string_view bytes);
 
 void write_utf8(std::ostream& out, const QString& text);

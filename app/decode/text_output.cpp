@@ -1,9 +1,10 @@
 #include "app/decode/text_output.h"
 
-#include <QFile>
-
-#include "app/decode/beacon_fields.h"
+#include "capture/hex_text.h"
 #include "platform/runtime/caption.h"
+#include "platform/toolkit/file_names.h"
+#include "telemetry/beacon_layout.h"
+#include "telemetry/beacon_values.h"
 
 namespace decode_cli {
 
@@ -23,7 +24,7 @@ void TextOutput::capture(const LoadedCapture& loaded) {
   if (!first_capture_) out_ << '\n';
   first_capture_ = false;
   const auto& lists = loaded.lists;
-  write_line(out_, "", QFile::decodeName(QByteArray::fromStdString(loaded.path)));
+  write_line(out_, "", platform::file_name_text(loaded.path));
   out_ << "  frames read: " << lists.Memo1.size() << ", satellite frames: " << lists.frame_count
        << ", time-stamp frames: " << lists.Memo4.size() << '\n';
   if (loaded.label5) write_line(out_, "  ", caption_text(*loaded.label5));
@@ -38,10 +39,13 @@ void TextOutput::frame(const LoadedCapture& loaded, std::int32_t k, const FrameD
   for (const auto& update : decoding.updates) {
     if (update.text) {
       write_line(out_, "    ", label_text(*update.text));
-    } else if (update.label == telemetry::Label::Label10) {
-      // The window keeps the previous mode; say which code matched none.
-      const auto digits = read_beacon_fields(loaded.lists.Memo3.line(k)).mode_digits;
-      write_line(out_, "    ", QStringLiteral("Mode: unknown code ") + QString::fromStdString(digits.value_or("(none)")));
+    } else if (const telemetry::BeaconField* field = telemetry::field_of_label(update.label)) {
+      // The window keeps the label's previous text for a code it does not
+      // know; say which code that was.
+      const telemetry::BeaconBytes bytes = telemetry::beacon_bytes(loaded.lists.Memo3.line(k));
+      const telemetry::FieldValue code = telemetry::read_field(*field, bytes.bytes());
+      const QString digits = code.present() ? QString::fromStdString(capture::hexa(code.bytes[0])) : "(none)";
+      write_line(out_, "    ", label_text(field->prefix).trimmed() + " unknown code " + digits);
     }
   }
   if (decoding.error) write_line(out_, "    error: ", QString::fromStdString(platform::exception_box_text(*decoding.error)));

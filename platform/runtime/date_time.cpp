@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <string_view>
 
@@ -106,6 +107,17 @@ DateTimeParts date_time_parts(double day_count) {
   parts.minute = static_cast<int>(time % 60);
   parts.hour = static_cast<int>(time / 60);
   return parts;
+}
+
+void append_iso8601_utc(std::string& out, std::int64_t unix_seconds) {
+  constexpr std::int64_t kSecondsPerDayCount = 86400;
+  const std::int64_t day = floor_div(unix_seconds, kSecondsPerDayCount);
+  const auto second_of_day = static_cast<int>(unix_seconds - day * kSecondsPerDayCount);
+  const CivilDate date = civil_from_days(day);
+  char text[40];
+  const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", date.year, date.month,
+                                   date.day, second_of_day / 3600, second_of_day / 60 % 60, second_of_day % 60);
+  out.append(text, static_cast<std::size_t>(length));
 }
 
 std::string default_date_time_text(const DateTimeParts& parts) {

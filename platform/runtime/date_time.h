@@ -38,4 +38,8 @@ std::string default_date_time_text(const DateTimeParts& parts);
 std::string formatted_date_time_text(const DateTimeParts& parts, const char* date_format,
                                      const char* time_format);
 
+// "2021-03-16T05:09:52Z": ISO 8601 in UTC, for files that programs read; the
+// locale plays no part.
+void append_iso8601_utc(std::string& out, std::int64_t unix_seconds);
+
 }  // namespace platform

@@ -6,14 +6,14 @@
 
 namespace platform {
 
-namespace {
-
-int digit_value(char c) {
+int hex_digit_value(char c) noexcept {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
+
+namespace {
 
 [[noreturn]] void fail(std::string_view digits) {
   throw ConvertError("$" + std::string(digits));
@@ -25,7 +25,7 @@ std::uint64_t read_hex(std::string_view digits, int max_significant) {
   std::uint64_t value = 0;
   int significant = 0;
   for (char c : digits) {
-    const int d = digit_value(c);
+    const int d = hex_digit_value(c);
     if (d < 0) fail(digits);
     if (significant > 0 || d != 0) ++significant;
     if (significant > max_significant) fail(digits);

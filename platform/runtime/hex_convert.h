@@ -19,4 +19,7 @@ std::int64_t hex_to_int64(std::string_view dollar_text);
 std::int32_t hex_digits_to_int32(std::string_view digits);
 std::int64_t hex_digits_to_int64(std::string_view digits);
 
+// The value of one hex digit (0-9, A-F, a-f), or -1 for any other character.
+int hex_digit_value(char c) noexcept;
+
 }  // namespace platform

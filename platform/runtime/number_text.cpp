@@ -2,6 +2,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 namespace platform {
@@ -79,6 +81,41 @@ constexpr std::size_t kSignificantDigits = 18;
 }  // namespace
 
 std::string integer_text(std::int64_t value) { return std::to_string(value); }
+
+void append_decimal_text(std::string& out, std::int64_t units, int exponent, int decimals, int width) {
+  decimals = std::clamp(decimals, 0, 18);
+  const bool negative = units < 0;
+  std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
+  // The magnitude in units of 10^-decimals, rounded halves up.
+  for (int shift = exponent + decimals; shift > 0; --shift) magnitude *= 10;
+  if (exponent + decimals < -19) {
+    magnitude = 0;  // below half of one unit whatever it was
+  } else if (exponent + decimals < 0) {
+    std::uint64_t divisor = 1;
+    for (int shift = exponent + decimals; shift < 0; ++shift) divisor *= 10;
+    const std::uint64_t remainder = magnitude % divisor;
+    magnitude = magnitude / divisor + (remainder >= divisor - remainder ? 1 : 0);
+  }
+
+  char digits[24];
+  char* const digits_end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+  const auto digit_count = static_cast<int>(digits_end - digits);
+  const int integer_count = digit_count > decimals ? digit_count - decimals : 0;
+
+  char text[48];
+  char* t = text;
+  if (negative) *t++ = '-';
+  if (integer_count == 0) *t++ = '0';
+  t = std::copy(digits, digits + integer_count, t);
+  if (decimals > 0) {
+    *t++ = '.';
+    t = std::fill_n(t, decimals - (digit_count - integer_count), '0');
+    t = std::copy(digits + integer_count, digits_end, t);
+  }
+  const auto length = static_cast<int>(t - text);
+  if (width > length) out.append(static_cast<std::size_t>(width - length), ' ');
+  out.append(text, t);
+}
 
 std::string fixed_point_text(long double value, int width, int decimals) {
   if (std::isnan(value)) return right_aligned("NAN", width);

@@ -1,11 +1,10 @@
 #include "platform/runtime/text_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <pthread.h>
+#include <signal.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
+#include <ctime>
 
 #include "platform/runtime/errors.h"
 
@@ -14,49 +13,48 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kBufferSize = std::size_t{1} << 16;
-constexpr int kCreateAttempts = 100;
 constexpr std::string_view kLineEnd = "\r\n";
 
-std::string directory_prefix(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string{} : path.substr(0, slash + 1);
-}
+// A write to a FIFO whose reader has gone raises SIGPIPE, which would end
+// the whole program. Held back on this thread, it leaves the write to fail
+// with EPIPE, and is taken away before it is let through again.
+class BrokenPipeHeld {
+ public:
+  explicit BrokenPipeHeld(bool hold) {
+    if (!hold) return;
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    sigset_t pending;
+    was_pending_ = ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+    held_ = ::pthread_sigmask(SIG_BLOCK, &pipe_, &previous_) == 0;
+  }
+  ~BrokenPipeHeld() {
+    if (!held_) return;
+    if (!was_pending_) {
+      const timespec at_once{0, 0};
+      (void)::sigtimedwait(&pipe_, nullptr, &at_once);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  BrokenPipeHeld(const BrokenPipeHeld&) = delete;
+  BrokenPipeHeld& operator=(const BrokenPipeHeld&) = delete;
 
-// A name beside the target that no other writer of this process or of
-// another one picks at the same time.
-std::string temporary_name(const std::string& path) {
-  static std::atomic<unsigned> counter{0};
-  return directory_prefix(path) + ".tapir-" + std::to_string(::getpid()) + "-" +
-         std::to_string(counter.fetch_add(1)) + ".tmp";
-}
+ private:
+  sigset_t pipe_{};
+  sigset_t previous_{};
+  bool was_pending_ = false;
+  bool held_ = false;
+};
 
 }  // namespace
 
-WriteBytes host_write() {
-  return [](int fd, const void* data, std::size_t size) { return ::write(fd, data, size); };
-}
-
-TextFileWriter::TextFileWriter(std::string path, WriteBytes write)
-    : path_(std::move(path)), write_(std::move(write)) {
-  for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-    temp_path_ = temporary_name(path_);
-    // Mode 0666 less the umask, as for any file the program creates.
-    fd_ = ::open(temp_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ >= 0) break;
-    if (errno != EEXIST) {
-      const int err = errno;
-      temp_path_.clear();
-      throw_io_error_from_errno(err);
-    }
-  }
-  if (fd_ < 0) {
-    temp_path_.clear();
-    throw_io_error_from_errno(EEXIST);
-  }
+TextFileWriter::TextFileWriter(const std::string& path, const FileSystemCalls& calls)
+    : file_(path, calls), write_(calls.write) {
   buffer_.reserve(kBufferSize);
 }
 
-TextFileWriter::~TextFileWriter() { discard(); }
+TextFileWriter::TextFileWriter(const std::string& path, WriteBytes write)
+    : TextFileWriter(path, FileSystemCalls{.write = std::move(write)}) {}
 
 void TextFileWriter::write_line(std::string_view text) {
   append(text.data(), text.size());
@@ -64,7 +62,7 @@ void TextFileWriter::write_line(std::string_view text) {
 }
 
 void TextFileWriter::append(const char* data, std::size_t size) {
-  if (fd_ < 0) throw IoError(io_code::file_not_open);
+  if (file_.fd() < 0) throw IoError(io_code::file_not_open);
   if (buffer_.size() + size > kBufferSize) flush();
   if (size >= kBufferSize) {
     write_all(data, size);  // a very long line goes out on its own
@@ -79,9 +77,10 @@ void TextFileWriter::flush() {
 }
 
 void TextFileWriter::write_all(const char* data, std::size_t size) {
+  const BrokenPipeHeld held(file_.in_place() && size > 0);
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t written = write_(fd_, data + done, size - done);
+    const ssize_t written = write_(file_.fd(), data + done, size - done);
     if (written < 0) {
       if (errno == EINTR) continue;
       fail(errno);
@@ -92,30 +91,14 @@ void TextFileWriter::write_all(const char* data, std::size_t size) {
 }
 
 void TextFileWriter::commit() {
-  if (fd_ < 0) throw IoError(io_code::file_not_open);
+  if (file_.fd() < 0) throw IoError(io_code::file_not_open);
   flush();
-  if (::fsync(fd_) != 0 && errno != EINVAL) fail(errno);
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0 && errno != EINTR) fail(errno);
-  if (::rename(temp_path_.c_str(), path_.c_str()) != 0) fail(errno);
-  temp_path_.clear();
+  file_.commit();
 }
 
 void TextFileWriter::fail(int host_errno) {
-  discard();
+  file_.discard();
   throw_io_error_from_errno(host_errno);
-}
-
-void TextFileWriter::discard() noexcept {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
-  if (!temp_path_.empty()) {
-    ::unlink(temp_path_.c_str());
-    temp_path_.clear();
-  }
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/runtime/paths.h"
+#include "platform/toolkit/file_names.h"
 #include "platform/toolkit/text.h"
 
 namespace platform {
@@ -19,7 +20,7 @@ std::string application_title(std::string_view program_path) {
 }
 
 void QtExceptionBox::show(const std::string& text) {
-  QMessageBox box(QMessageBox::Critical, from_local_path(title_), from_latin1(text), QMessageBox::Ok);
+  QMessageBox box(QMessageBox::Critical, file_name_text(title_), from_latin1(text), QMessageBox::Ok);
   box.exec();
 }
 

@@ -13,7 +13,10 @@ namespace platform {
 // Closing it only hides it; the main window alone ends the program.
 void make_secondary_window(QWidget& window, const QString& caption, int width, int height);
 
-// Places a window in the middle of the screen it will appear on.
+// Places a window, frame included, in the middle of the available part of
+// the screen it will appear on, by the size its layout gives it; never off
+// that screen. Called before the window is first shown, it places the window
+// again once the window system has put a frame around it.
 void centre_on_screen(QWidget& window);
 
 // Shows a window modeless and brings it to the front. Only a hidden window is

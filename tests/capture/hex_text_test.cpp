@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/runtime/errors.h"
 
 namespace {
@@ -61,6 +64,45 @@ TEST(Texto, ByteMissingOrNotHexIsAConversionError) {
       EXPECT_STREQ(error.what(), c.message) << c.line;
     }
   }
+}
+
+// Reading a line back into bytes: the reader's hex text converts whole; any
+// other text stops at its first odd pair and says so.
+TEST(ReadLineBytes, ReadsTheReadersTextAndStopsAtAnythingElse) {
+  const struct {
+    std::string_view line;
+    std::size_t room;
+    std::vector<std::uint8_t> bytes;
+    bool clean;
+  } cases[] = {
+      {"00 7F C0 DB FF ", 8, {0x00, 0x7F, 0xC0, 0xDB, 0xFF}, true},
+      {"41 42", 8, {0x41, 0x42}, true},            // the last blank missing
+      {"41 42 43 ", 2, {0x41, 0x42}, true},        // as many as the room holds
+      {"41 42 zz ", 2, {0x41, 0x42}, true},        // what lies past the room is not examined
+      {"41x42y43z", 8, {0x41, 0x42, 0x43}, true},  // blanks are never examined
+      {"", 8, {}, true},
+      {"41 4a 43 ", 8, {0x41}, false},  // lower-case digits are not the reader's
+      {"41 G2 ", 8, {0x41}, false},
+      {"41 4", 8, {0x41}, false},       // a pair cut to one digit
+      {"41 4", 1, {0x41}, true},
+      {" 41 ", 8, {}, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> room(c.room, 0xEE);
+    const capture::LineBytes read = capture::read_line_bytes(c.line, room);
+    EXPECT_EQ(std::vector<std::uint8_t>(read.bytes.begin(), read.bytes.end()), c.bytes) << c.line;
+    EXPECT_EQ(read.clean, c.clean) << c.line;
+  }
+}
+
+TEST(ReadLineBytes, GivesBackEveryByteThatHexaWrites) {
+  std::string line;
+  for (int b = 0; b < 256; ++b) line += hexa(static_cast<std::uint8_t>(b)) + " ";
+  std::vector<std::uint8_t> room(256);
+  const capture::LineBytes read = capture::read_line_bytes(line, room);
+  ASSERT_TRUE(read.clean);
+  ASSERT_EQ(read.bytes.size(), 256u);
+  for (int b = 0; b < 256; ++b) EXPECT_EQ(read.bytes[b], b);
 }
 
 }  // namespace

@@ -3,66 +3,29 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <iostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/hardening/scratch_dir.h"
+#include "tests/support/program_run.h"
 
 namespace hardening {
 namespace {
 
-struct ProgramRun {
-  bool finished = false;  // false: killed after the time limit
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using fixture::ProgramRun;
 
-// Runs tapir1-decode with `arguments`, output to files in `dir`; as the user
+// tapir1-decode with `arguments`, output to files in `dir`; as the user
 // "nobody" when `unprivileged`. Killed when it runs longer than `limit`.
 ProgramRun run_decoder(const ScratchDir& dir, const std::vector<std::string>& arguments,
                        bool unprivileged = false, std::chrono::seconds limit = std::chrono::seconds(20)) {
-  const std::string out_path = dir.file("stdout.txt");
-  const std::string err_path = dir.file("stderr.txt");
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(125);
-    ::setenv("LC_ALL", "C", 1);
-    constexpr uid_t kNobody = 65534;
-    if (unprivileged && ::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(125);
-    std::vector<char*> argv{const_cast<char*>(TAPIR1_DECODE)};
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    ::execv(TAPIR1_DECODE, argv.data());
-    ::_exit(126);
-  }
-  ProgramRun run;
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  int status = 0;
-  while (::waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
-      return run;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  run.finished = true;
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = read_file(out_path);
-  run.err = read_file(err_path);
-  return run;
+  return fixture::run_program(TAPIR1_DECODE, dir.path().string(), arguments,
+                              {.unprivileged = unprivileged, .working_directory = {}, .limit = limit});
 }
 
 Bytes one_beacon() {

@@ -66,8 +66,8 @@ std::set<std::string> documented_options(const std::string& page) {
 }
 
 TEST(ManualPage, DescribesTheOptionsOfTheProgramsHelp) {
-  // The window programs join this list when their --help exists.
-  for (const char* name : {"tapir1-decode"}) {
+  // The station window joins this list when its --help exists.
+  for (const char* name : {"tapir1-decode", "tapir1-decoder"}) {
     SCOPED_TRACE(name);
     const ToolRun help = run_tool((usr() / "bin" / name).string(), {"--help"});
     ASSERT_EQ(help.status, 0) << help.err;

@@ -130,4 +130,36 @@ TEST(DateTimeText, UsesTheFormatsOfAnotherLocale) {
   EXPECT_EQ(date_time_text(unix_to_day_count(0)), "1/1/70");
 }
 
+TEST(Iso8601Utc, DateAndTimeOfDayInUtc) {
+  const struct {
+    std::int64_t unix_seconds;
+    const char* text;
+  } cases[] = {
+      {0x60503DA0, "2021-03-16T05:09:52Z"},
+      {0, "1970-01-01T00:00:00Z"},
+      {0xFFFFFFFF, "2106-02-07T06:28:15Z"},
+      {951782400, "2000-02-29T00:00:00Z"},
+      {86399, "1970-01-01T23:59:59Z"},
+      {-1, "1969-12-31T23:59:59Z"},
+  };
+  for (const auto& c : cases) {
+    std::string text = "at ";
+    platform::append_iso8601_utc(text, c.unix_seconds);
+    EXPECT_EQ(text, std::string("at ") + c.text) << c.unix_seconds;
+  }
+}
+
+TEST(Iso8601Utc, AgreesWithTheCLibraryOverThe32BitRange) {
+  for (std::int64_t seconds = 0; seconds <= 4294967295; seconds += 65537) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm utc{};
+    ASSERT_NE(gmtime_r(&t, &utc), nullptr);
+    char expected[32];
+    ASSERT_GT(std::strftime(expected, sizeof expected, "%Y-%m-%dT%H:%M:%SZ", &utc), 0u);
+    std::string text;
+    platform::append_iso8601_utc(text, seconds);
+    ASSERT_EQ(text, expected) << seconds;
+  }
+}
+
 }  // namespace

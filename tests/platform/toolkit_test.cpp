@@ -1,15 +1,19 @@
 // The toolkit layer: the exception box's wording and title, the guard, the
-// up-down control, labels and the open dialog's filter.
+// up-down control, labels, the open dialog's filter and its columns.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <filesystem>
 #include <fstream>
 
@@ -27,6 +31,10 @@ QApplication& application() {
   static int argc = 1;
   static char name[] = "toolkit_test";
   static char* argv[] = {name, nullptr};
+  // What the file dialog remembers (folders, column widths) stays out of the user's own settings.
+  static QTemporaryDir settings;
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
   // Never destroyed: Qt's own statics may already be gone when the program ends.
   static auto* app = new QApplication(argc, argv);
   return *app;
@@ -180,6 +188,60 @@ TEST(OpenDialog, QtDialogListsBothCasesAndKeepsTheNameOnCancel) {
   EXPECT_FALSE(dialog.execute(nullptr));
   EXPECT_EQ(opened_with, QStringList{chosen});
   EXPECT_EQ(dialog.file_name, chosen);
+}
+
+// Every cell of the detail view's Size, Type and Date columns fits its
+// column, and the Date column, the last, is in view beside the names.
+std::string cut_cells(QTreeView& view) {
+  const QAbstractItemModel& model = *view.model();
+  const QHeaderView& header = *view.header();
+  std::string cut;
+  for (int row = 0; row < model.rowCount(view.rootIndex()); ++row) {
+    for (const int column : {1, 2, 3}) {
+      const QModelIndex cell = model.index(row, column, view.rootIndex());
+      QStyleOptionViewItem option;
+      option.initFrom(&view);
+      const int needed = view.itemDelegateForIndex(cell)->sizeHint(option, cell).width();
+      if (header.sectionSize(column) < needed) {
+        cut += cell.data().toString().toStdString() + " in " + std::to_string(header.sectionSize(column)) +
+               " of " + std::to_string(needed) + " pixels; ";
+      }
+    }
+  }
+  if (header.sectionViewportPosition(3) + header.sectionSize(3) > view.viewport()->width()) cut += "dates out of view";
+  return cut;
+}
+
+TEST(OpenDialog, QtDialogShowsSizesAndDatesWhole) {
+  application();
+  QTemporaryDir temporary;
+  ASSERT_TRUE(temporary.isValid());
+  const std::filesystem::path folder = temporary.path().toStdString();
+  std::ofstream(folder / "pass.kss") << "x";
+  std::ofstream(folder / "mid.kss") << std::string(136335, 'x');
+  std::ofstream(folder / "big.kss").close();
+  std::filesystem::resize_file(folder / "big.kss", std::uintmax_t{1400} * 1000 * 1000);  // sparse: takes no room
+
+  platform::QtOpenDialog dialog;
+  dialog.filter = "Kiss files (*.kss)|*.KSS;*.kss";
+  dialog.file_name = QString::fromStdString((folder / "pass.kss").string());
+  std::string cut = "the dialog never showed the folder";
+  int rows = 0;
+  when_shown<QFileDialog>([&](QFileDialog& shown) {
+    auto* view = shown.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    QElapsedTimer waited;
+    waited.start();
+    do {  // the folder is read on a thread of its own
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+      rows = view->model()->rowCount(view->rootIndex());
+      cut = cut_cells(*view);
+    } while ((rows < 3 || !cut.empty()) && waited.elapsed() < 5000);
+    shown.reject();
+  });
+  EXPECT_FALSE(dialog.execute(nullptr));
+  EXPECT_EQ(rows, 3);
+  EXPECT_EQ(cut, "");
 }
 
 }  // namespace

@@ -1,0 +1,94 @@
+#include "telemetry/beacon_texts.h"
+
+#include <algorithm>
+
+#include "capture/hex_text.h"
+#include "platform/runtime/date_time.h"
+#include "platform/runtime/number_text.h"
+
+namespace telemetry {
+
+namespace {
+
+const CodeName* find_code(const BeaconField& field, std::int64_t raw) {
+  const auto known = std::find_if(field.codes.begin(), field.codes.end(),
+                                  [raw](const CodeName& code) { return code.code == raw; });
+  return known != field.codes.end() ? &*known : nullptr;
+}
+
+void append_hex_digits(std::string& out, std::uint8_t byte) { out.append(capture::hexa(byte)); }
+
+// The characters up to the first zero byte; whether there was none.
+bool append_characters(std::string& out, const FieldValue& value) {
+  const auto zero = std::find(value.bytes.begin(), value.bytes.end(), std::uint8_t{0});
+  out.append(value.bytes.begin(), zero);
+  return zero == value.bytes.end();
+}
+
+}  // namespace
+
+bool append_label_text(std::string& out, const BeaconField& field, const FieldValue& value) {
+  if (field.formatter == Formatter::code_names) {
+    const CodeName* code = value.present() ? find_code(field, value.raw) : nullptr;
+    if (!code) return false;
+    out.append(field.prefix).append(code->name).append(field.suffix);
+    return true;
+  }
+  out.append(field.prefix);
+  if (value.present()) {
+    switch (field.encoding) {
+      case Encoding::characters:
+        // A label's text ends at its first zero character, suffix and all.
+        if (!append_characters(out, value)) return true;
+        break;
+      case Encoding::hex_digits:
+        append_hex_digits(out, value.bytes[0]);
+        break;
+      case Encoding::unsigned_le:
+      case Encoding::signed_le:
+        if (field.formatter == Formatter::date_time) {
+          out.append(platform::date_time_text(platform::unix_to_day_count(value.raw)));
+        } else {
+          const Decimal number = scaled(field, value);
+          platform::append_decimal_text(out, number.units, number.exponent, field.decimals, field.width);
+        }
+        break;
+    }
+  }
+  out.append(field.suffix);
+  return true;
+}
+
+void append_value_text(std::string& out, const BeaconField& field, const FieldValue& value) {
+  if (!value.present()) return;
+  switch (field.encoding) {
+    case Encoding::characters:
+      append_characters(out, value);
+      return;
+    case Encoding::hex_digits:
+      append_hex_digits(out, value.bytes[0]);
+      return;
+    case Encoding::unsigned_le:
+    case Encoding::signed_le:
+      break;
+  }
+  switch (field.formatter) {
+    case Formatter::date_time:
+      platform::append_iso8601_utc(out, value.raw);
+      return;
+    case Formatter::code_names:
+      if (const CodeName* code = find_code(field, value.raw)) {
+        out.append(code->name);
+      } else {
+        append_hex_digits(out, static_cast<std::uint8_t>(value.raw));
+      }
+      return;
+    case Formatter::none: {
+      const Decimal number = scaled(field, value);
+      platform::append_decimal_text(out, number.units, number.exponent, std::max(0, -number.exponent));
+      return;
+    }
+  }
+}
+
+}  // namespace telemetry

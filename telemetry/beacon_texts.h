@@ -1,0 +1,30 @@
+#pragma once
+// The texts of a beacon field's value, made only when asked: the text its
+// label shows in the decoder window, and the exact value alone for files and
+// tables. Both append to the caller's string, which can be reused frame after
+// frame. Texts are bytes of the window's single-byte set (Latin-1).
+
+#include <string>
+
+#include "telemetry/beacon_layout.h"
+#include "telemetry/beacon_values.h"
+
+namespace telemetry {
+
+// The field's prefix, its value and its suffix, as the label shows them: a
+// number right-aligned with the label's decimals, the window's date-time text,
+// a code's name, the characters up to the first zero byte (a label shows no
+// more), a header byte's two hex digits. Returns false, appending nothing,
+// when the label keeps its text: a code that the field's names lack, or
+// absent. Other absent values give the prefix and suffix alone; the window
+// never gets that far (decode_frame stops with its conversion error first).
+bool append_label_text(std::string& out, const BeaconField& field, const FieldValue& value);
+
+// The value alone, exact, nothing for an absent field: a number with every
+// decimal its scale gives (3712 mV "3.712", -525 hundredths "-5.25", 5 mA "5"),
+// a time in ISO 8601 UTC ("2021-03-16T05:09:52Z"), a code's name or else its
+// two hex digits, the characters up to the first zero byte, a header byte's
+// two hex digits.
+void append_value_text(std::string& out, const BeaconField& field, const FieldValue& value);
+
+}  // namespace telemetry
