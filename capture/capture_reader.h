@@ -23,8 +23,9 @@ using Progress = std::function<void(std::int32_t frame_count)>;
 void carrega(platform::CaptureFile& capture, FrameLists& lists, const Progress& progress = {},
              std::size_t block_size = KissFrameReader::kDefaultBlockSize);
 
-// Whether a frame's bytes, as stored, are the satellite's: the first five
-// letters of its AX.25 source address (data bytes 8 to 12) are TAPIR.
+// Whether a frame is the satellite's: the first five letters of its AX.25
+// source address (bytes 8 to 12) are TAPIR. The reader tests a frame's bytes
+// as stored (still escaped); the live link tests the AX.25 frame it received.
 bool is_satellite_frame(std::span<const std::uint8_t> stored) noexcept;
 
 }  // namespace capture
