@@ -8,6 +8,7 @@
 
 #include "bench/bench_capture.h"
 #include "capture/capture_reader.h"
+#include "capture/kiss_frame_reader.h"
 #include "capture/unescape.h"
 #include "platform/runtime/capture_file.h"
 
@@ -37,6 +38,26 @@ void BM_LoadCapture(benchmark::State& state) {
   state.counters["capture_MB"] = static_cast<double>(capture.size()) / (1 << 20);
 }
 BENCHMARK(BM_LoadCapture)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The frames alone, as bytes, with no text made of them: what a decoder that
+// works on bytes starts from.
+void BM_ReadFramesOnly(benchmark::State& state) {
+  const auto& capture = capture_64m();
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    platform::CaptureFile file(capture.path());
+    capture::KissFrameReader reader(file);
+    capture::KissFrame frame;
+    frames = 0;
+    while (reader.next(frame)) {
+      benchmark::DoNotOptimize(frame.bytes.data());
+      ++frames;
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * capture.size()));
+  state.counters["frames"] = static_cast<double>(frames);
+}
+BENCHMARK(BM_ReadFramesOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor: the same file read in the same blocks, nothing done with it.
 void BM_ReadCaptureOnly(benchmark::State& state) {

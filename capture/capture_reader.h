@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include "capture/frame_lists.h"
+#include "capture/kiss_frame_reader.h"
 #include "platform/runtime/capture_file.h"
 
 namespace capture {
@@ -17,10 +19,13 @@ using Progress = std::function<void(std::int32_t frame_count)>;
 // and counts the satellite's frames in lists.frame_count. The capture is
 // closed on every path out. A capture that ends inside a frame keeps every
 // frame completed before and throws IoError "Read beyond end of file".
-void carrega(platform::CaptureFile& capture, FrameLists& lists, const Progress& progress = {});
+// `block_size`: the bytes of each read (tests make it small).
+void carrega(platform::CaptureFile& capture, FrameLists& lists, const Progress& progress = {},
+             std::size_t block_size = KissFrameReader::kDefaultBlockSize);
 
-// Whether a stored frame line is the satellite's: the first five letters of
-// its AX.25 source address are TAPIR.
-bool is_satellite_frame(std::string_view line) noexcept;
+// Whether a frame is the satellite's: the first five letters of its AX.25
+// source address (bytes 8 to 12) are TAPIR. The reader tests a frame's bytes
+// as stored (still escaped); the live link tests the AX.25 frame it received.
+bool is_satellite_frame(std::span<const std::uint8_t> stored) noexcept;
 
 }  // namespace capture

@@ -1,24 +1,30 @@
 #pragma once
 // Hex text of runs of capture bytes, written straight into line storage: two
-// upper-case digits and a blank per byte. The writers may write past the text
-// they produce (one character after a run, up to 48 within a long run), so
-// the caller leaves room for 3 characters per byte of the window plus one.
+// upper-case digits and a blank per byte. The writers may write one character
+// past the text they produce, so the caller leaves room for 3 characters per
+// byte plus one.
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace capture {
 
-// The hex text of `count` bytes; returns the end of the text.
+using HexWriter = char* (*)(char* out, const std::uint8_t* bytes, std::size_t count) noexcept;
+
+// The hex text of `count` bytes; returns the end of the text. With vector
+// instructions where the processor has them (AVX2, else SSSE3).
 char* put_hex(char* out, const std::uint8_t* bytes, std::size_t count) noexcept;
 
-// The hex text of the bytes from `p` up to the first FEND (0xC0). Returns the
-// FEND's position, or nullptr when `end` comes first; `out` moves to the end
-// of the text either way.
-const std::uint8_t* put_hex_until_fend(const std::uint8_t* p, const std::uint8_t* end, char*& out) noexcept;
+// The writer put_hex uses on this processor, for callers that write many
+// short runs and would rather choose once.
+HexWriter best_hex_writer() noexcept;
 
-// The same without vector instructions, as machines without them run it.
-const std::uint8_t* put_hex_until_fend_portable(const std::uint8_t* p, const std::uint8_t* end,
-                                                char*& out) noexcept;
+// Every writer this processor can run, the fastest first and the portable one
+// last (as machines without vector instructions run it): for the tests.
+std::span<const HexWriter> hex_writers() noexcept;
+
+// The writer without vector instructions.
+char* put_hex_portable(char* out, const std::uint8_t* bytes, std::size_t count) noexcept;
 
 }  // namespace capture

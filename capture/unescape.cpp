@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "capture/kiss_bytes.h"
+
 namespace capture {
 
 namespace {
@@ -55,6 +57,26 @@ std::string unescape_line(std::string_view line) {
   std::string out(line.size(), '\0');
   out.resize(static_cast<std::size_t>(unescape_to(line, out.data()) - out.data()));
   return out;
+}
+
+std::size_t unescape_bytes(std::span<const std::uint8_t> stored, std::uint8_t* out) noexcept {
+  const std::uint8_t* p = stored.data();
+  const std::uint8_t* const end = p + stored.size();
+  std::uint8_t* o = out;
+  while (p != end) {
+    const auto* fesc = static_cast<const std::uint8_t*>(std::memchr(p, kiss::kFesc, static_cast<std::size_t>(end - p)));
+    const std::uint8_t* const run_end = fesc ? fesc : end;
+    if (o != p) std::memmove(o, p, static_cast<std::size_t>(run_end - p));
+    o += run_end - p;
+    if (!fesc) break;
+    // As on the text: TFEND and TFESC stand for FEND and FESC, anything else
+    // (or nothing, at the end) is dropped with the FESC.
+    if (fesc + 1 == end) break;
+    if (fesc[1] == kiss::kTfend) *o++ = kiss::kFend;
+    else if (fesc[1] == kiss::kTfesc) *o++ = kiss::kFesc;
+    p = fesc + 2;
+  }
+  return static_cast<std::size_t>(o - out);
 }
 
 void restaura(FrameLists& lists) {

@@ -1,8 +1,10 @@
 // Arbitrary bytes as a capture file, through everything a load and a walk
 // through the frames does: reading, unescaping, the ".HEX" export, the
-// telemetry of every frame and the source/destination caption. Only the two
-// failures a command may end with are expected; anything else is a finding,
-// and so is any broken invariant below.
+// telemetry of every frame and the source/destination caption. The first byte
+// chooses the reader's block size (1 to 255 bytes, or the default when it is
+// 0), so that frames meet block boundaries everywhere; the rest is the
+// capture. Only the two failures a command may end with are expected; anything
+// else is a finding, and so is any broken invariant below.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -15,10 +17,12 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "capture/capture_reader.h"
 #include "capture/frame_lists.h"
 #include "capture/hex_export.h"
+#include "capture/kiss_frame_reader.h"
 #include "capture/unescape.h"
 #include "platform/runtime/capture_file.h"
 #include "platform/runtime/errors.h"
@@ -141,9 +145,19 @@ void walk_frames(const capture::FrameLists& lists) {
   }
 }
 
+// Reads of a few bytes carry every kind of frame over a block boundary and
+// make the buffer grow for frames longer than a block.
+std::size_t block_size_for(std::uint8_t choice) {
+  return choice == 0 ? capture::KissFrameReader::kDefaultBlockSize : choice;
+}
+
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t input_size) {
+  if (input_size == 0) return 0;
+  const std::size_t block_size = block_size_for(input[0]);
+  const std::uint8_t* const data = input + 1;
+  const std::size_t size = input_size - 1;
   static MemoryCapture memory;
   const std::string path = memory.fill(data, size);
 
@@ -155,10 +169,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool clean = false;
   try {
     std::int32_t last_progress = -1;
-    capture::carrega(*file, lists, [&](std::int32_t count) {
-      check(count >= last_progress, "progress went backwards");
-      last_progress = count;
-    });
+    capture::carrega(
+        *file, lists,
+        [&](std::int32_t count) {
+          check(count >= last_progress, "progress went backwards");
+          last_progress = count;
+        },
+        block_size);
     clean = true;
   } catch (const platform::IoError& error) {
     check(error.code() == platform::io_code::read_beyond_end_of_file, "unexpected I/O error code");
@@ -181,6 +198,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto line : lists.Memo3) check(is_hex_text(line), "Memo3 line is not hex text");
   } else {
     check(lists.Memo3.empty(), "Memo3 filled after a failed read");
+  }
+
+  // The frame reader alone, as decoders that work on bytes use it: the
+  // satellite's frames unescaped in place are the unescaped lines, its buffer
+  // never outgrows the capture, and a clean read ends at the capture's end.
+  {
+    platform::CaptureFile again(path);
+    capture::KissFrameReader reader(again, block_size);
+    capture::KissFrame frame;
+    std::size_t frames = 0;
+    std::vector<std::string> unescaped;
+    try {
+      while (reader.next(frame)) {
+        ++frames;
+        if (!capture::is_satellite_frame(frame.bytes)) continue;
+        const std::size_t count = capture::unescape_bytes(frame.bytes, frame.bytes.data());
+        check(frame.has_fesc || count == frame.bytes.size(), "a frame without FESC changed by unescaping");
+        unescaped.push_back(test_support::reference_hex({frame.bytes.begin(), frame.bytes.begin() + count}));
+      }
+      check(reader.consumed() == size, "a clean read stopped before the capture's end");
+    } catch (const platform::IoError&) {
+    }
+    check(frames == lists.Memo1.size(), "the frame reader and carrega differ in frames");
+    check(!clean || unescaped == expected.unescaped, "frames unescaped as bytes differ from Memo3");
+    check(reader.buffer_size() <= size, "read buffer larger than the capture");
   }
 
   try {

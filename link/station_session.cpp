@@ -1,20 +1,11 @@
 #include "link/station_session.h"
 
-#include <string>
-
 #include "capture/capture_reader.h"
-#include "capture/hex_text.h"
 
 namespace live {
 
 bool is_satellite_ax25(std::span<const std::uint8_t> ax25) {
-  // The capture reader's rule, on the frame's first twelve bytes as hex text.
-  std::string line;
-  for (const std::uint8_t byte : ax25.first(std::min<std::size_t>(ax25.size(), 12))) {
-    line += capture::hexa(byte);
-    line += ' ';
-  }
-  return capture::is_satellite_frame(line);
+  return capture::is_satellite_frame(ax25);  // the capture reader's rule
 }
 
 StationSession::StationSession(StationSettings settings, QObject* parent)

@@ -240,4 +240,20 @@ TEST_F(Decode, SampleCaptureInEveryFormat) {
   }
 }
 
+// gr-satellites writes its time stamps KISS-escaped, and in this capture of
+// its own every one holds a 0xC0 (2026-03-06 01:55:03.044 UTC).
+TEST_F(Decode, GrSatellitesCaptureShowsItsReceptionDates) {
+  const QString path =
+      QString::fromLocal8Bit(qgetenv("TAPIR_SOURCE_DIR")) + "/tests/data/gr-satellites-3-beacons.kss";
+  const Result result = run({path});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("frames read: 6, satellite frames: 3, time-stamp frames: 3\n"), std::string::npos);
+  std::size_t dates = 0;
+  for (std::size_t at = 0; (at = result.out.find("RX date: ", at)) != std::string::npos; ++at) {
+    EXPECT_EQ(result.out.substr(at, 31), "RX date: 3/6/26 1:55:03 am UTC\n") << result.out;
+    ++dates;
+  }
+  EXPECT_EQ(dates, 3u);
+}
+
 }  // namespace

@@ -45,11 +45,16 @@ struct Loaded {
   bool closed = false;
 };
 
-Loaded load_file(const std::string& path) {
+constexpr std::size_t kDefaultBlock = capture::KissFrameReader::kDefaultBlockSize;
+// Reads of a few bytes put every kind of frame across a block boundary.
+constexpr std::size_t kBlockSizes[] = {1, 2, 3, 5, 9, 16, kDefaultBlock};
+
+Loaded load_file(const std::string& path, std::size_t block = kDefaultBlock) {
   platform::CaptureFile file(path);
   Loaded out;
   try {
-    capture::carrega(file, out.lists, [&](std::int32_t count) { out.progress.push_back(count); });
+    capture::carrega(
+        file, out.lists, [&](std::int32_t count) { out.progress.push_back(count); }, block);
   } catch (const platform::IoError& error) {
     out.error = error.code();
   }
@@ -57,13 +62,18 @@ Loaded load_file(const std::string& path) {
   return out;
 }
 
-Loaded load_bytes(const TempDir& dir, std::string_view bytes) {
-  // A new name each time: truncating a file just written makes some file
-  // systems flush it to disk first.
+// A new name each time: truncating a file just written makes some file
+// systems flush it to disk first.
+std::string capture_file(const TempDir& dir, std::string_view bytes) {
   static int serial = 0;
   const std::string path = dir.file("capture-" + std::to_string(++serial) + ".kss");
   test_support::write_file(path, bytes);
-  Loaded loaded = load_file(path);
+  return path;
+}
+
+Loaded load_bytes(const TempDir& dir, std::string_view bytes, std::size_t block = kDefaultBlock) {
+  const std::string path = capture_file(dir, bytes);
+  Loaded loaded = load_file(path, block);
   std::filesystem::remove(path);
   return loaded;
 }
@@ -90,6 +100,11 @@ std::string source_dir() {
 std::string read_demo() { return test_support::read_file(source_dir() + "/samples/demo.kss"); }
 
 using Lines = std::vector<std::string>;
+
+// A time stamp as gr-satellites writes it: 00 00 01 9C C0 DA FD 04 with the
+// 0xC0 escaped.
+const Bytes kGrStamp = {0x00, 0x00, 0x01, 0x9C, 0xDB, 0xDC, 0xDA, 0xFD, 0x04};
+const std::string kGrLine = "00 00 01 9C C0 DA FD 04 ";
 
 TEST(Carrega, SortsFramesAsTheReadingRulesSay) {
   const std::string kTwoBlocks = "00 11 22 33 44 55 66 77 00 A1 A2 A3 A4 A5 A6 A7 ";
@@ -138,24 +153,53 @@ TEST(Carrega, SortsFramesAsTheReadingRulesSay) {
       {"cut inside a block", kiss(0x00, {0x41}) + Bytes{0xC0, 0x09, 0x00, 0x01, 0x02}, {"41 "}, {}, {}, 100},
       {"cut before the byte after a block", Bytes{0xC0, 0x09, 0x00, 1, 2, 3, 4, 5, 6, 7}, {}, {}, {}, 100},
       {"one single byte", Bytes{0xC0}, {}, {}, {}, 100},
+      // Time-stamp blocks written KISS-escaped (gr-satellites): exactly eight
+      // bytes up to the FEND once FESC TFEND and FESC TFESC are read back.
+      {"escaped block", kiss(0x09, kGrStamp), {kGrLine}, {}, {kGrLine}, {}},
+      {"escaped block with both escapes",
+       kiss(0x09, {0x00, 0xDB, 0xDC, 0xDB, 0xDD, 0x44, 0x55, 0x66, 0x77, 0x88}),
+       {"00 C0 DB 44 55 66 77 88 "}, {}, {"00 C0 DB 44 55 66 77 88 "}, {}},
+      {"escaped block after text bytes", kiss(0x09, Bytes{0x32} + kGrStamp), {"32 " + kGrLine}, {},
+       {"32 " + kGrLine}, {}},
+      {"escaped block after a dropped byte",
+       kiss(0x09, Bytes{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88} + kGrStamp),
+       {"00 11 22 33 44 55 66 77 " + kGrLine}, {}, {"00 11 22 33 44 55 66 77 " + kGrLine}, {}},
+      {"escaped block, then the next frame", kiss(0x09, kGrStamp) + kiss(0x00, satellite_frame()),
+       {kGrLine, kSatelliteLine}, {kSatelliteLine}, {kGrLine}, {}},
+      {"escaped block cut before its FEND", Bytes{0xC0, 0x09} + kGrStamp, {}, {}, {}, 100},
+      // Raw blocks and near misses read as they always have.
+      {"raw block with an escape pair inside", kiss(0x09, {0x00, 0x00, 0x01, 0xDB, 0xDC, 0x22, 0x33, 0x44}),
+       {"00 00 01 DB DC 22 33 44 "}, {}, {"00 00 01 DB DC 22 33 44 "}, {}},
+      {"seven bytes unescaped", kiss(0x09, {0x00, 0x01, 0xDB, 0xDC, 0xDB, 0xDC, 0x04, 0x05, 0x06}),
+       {"00 01 DB DC DB DC 04 05 "}, {}, {"00 01 DB DC DB DC 04 05 "}, {}},
+      {"nine bytes unescaped", kiss(0x09, {0x00, 0x01, 0x02, 0xDB, 0xDC, 0x04, 0x05, 0x06, 0x07, 0x08}),
+       {"00 01 02 DB DC 04 05 06 08 "}, {}, {"00 01 02 DB DC 04 05 06 08 "}, {}},
+      {"FESC followed by another byte", kiss(0x09, {0x00, 0x00, 0x01, 0x9C, 0xDB, 0x41, 0xDA, 0xFD, 0x04}),
+       {"00 00 01 9C DB 41 DA FD "}, {}, {"00 00 01 9C DB 41 DA FD "}, {}},
+      {"FESC right before the FEND", kiss(0x09, {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0xDB, 0xDC, 0xDB}),
+       {"00 01 02 03 04 05 DB DC "}, {}, {"00 01 02 03 04 05 DB DC "}, {}},
   };
   TempDir dir;
   for (const auto& c : cases) {
-    Loaded got = load_bytes(dir, as_text(c.capture));
-    EXPECT_EQ(lines_of(got.lists.Memo1), c.all) << c.name;
-    EXPECT_EQ(lines_of(got.lists.Memo2), c.satellite) << c.name;
-    EXPECT_EQ(lines_of(got.lists.Memo4), c.time_stamps) << c.name;
-    EXPECT_EQ(got.lists.frame_count, static_cast<std::int32_t>(c.satellite.size())) << c.name;
-    EXPECT_EQ(got.error, c.error) << c.name;
-    EXPECT_TRUE(got.closed) << c.name;
-    // The rules written out plainly agree, so the sweeps below can trust them.
-    expect_as_reference(got, test_support::reference_read(as_text(c.capture)), c.name);
-    // What the reader noted about escapes leads the unescaping to the same lines.
-    if (got.error) continue;
-    capture::restaura(got.lists);
-    ASSERT_EQ(got.lists.Memo3.size(), c.satellite.size()) << c.name;
-    for (std::size_t k = 0; k < c.satellite.size(); ++k) {
-      EXPECT_EQ(got.lists.Memo3[k], capture::unescape_line(c.satellite[k])) << c.name;
+    const std::string path = capture_file(dir, as_text(c.capture));
+    for (const std::size_t block : kBlockSizes) {
+      const std::string context = std::string(c.name) + ", blocks of " + std::to_string(block);
+      Loaded got = load_file(path, block);
+      EXPECT_EQ(lines_of(got.lists.Memo1), c.all) << context;
+      EXPECT_EQ(lines_of(got.lists.Memo2), c.satellite) << context;
+      EXPECT_EQ(lines_of(got.lists.Memo4), c.time_stamps) << context;
+      EXPECT_EQ(got.lists.frame_count, static_cast<std::int32_t>(c.satellite.size())) << context;
+      EXPECT_EQ(got.error, c.error) << context;
+      EXPECT_TRUE(got.closed) << context;
+      // The rules written out plainly agree, so the sweeps below can trust them.
+      expect_as_reference(got, test_support::reference_read(as_text(c.capture)), context);
+      // What the reader noted about escapes leads the unescaping to the same lines.
+      if (got.error) continue;
+      capture::restaura(got.lists);
+      ASSERT_EQ(got.lists.Memo3.size(), c.satellite.size()) << context;
+      for (std::size_t k = 0; k < c.satellite.size(); ++k) {
+        EXPECT_EQ(got.lists.Memo3[k], capture::unescape_line(c.satellite[k])) << context;
+      }
     }
   }
 }
@@ -174,48 +218,80 @@ TEST(Carrega, ReportsTheEndOfFileMessage) {
   }
 }
 
-// Captures cut after every byte end as byte-by-byte reading ends.
-TEST(Carrega, EveryTruncationLeavesWhatByteWiseReadingLeaves) {
+// Frames of every kind the reading rules tell apart, one after the other.
+Bytes tricky_capture() {
   Bytes tricky;
   for (const Bytes& frame :
        {kiss(0x09, {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88,  // two blocks, a FEND inside
                     0x00, 0xC0, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7}),
         kiss(0x00, satellite_frame({0xDB, 0xDC, 0xDB, 0xDD, 0x41})), kiss(0x00, {}),
-        kiss(0x09, {0x32, 0x30, 0x00, 1, 2, 3, 4, 5, 6, 7, 0xC0}), kiss(0x07, {0x41, 0x42})}) {
+        kiss(0x09, {0x32, 0x30, 0x00, 1, 2, 3, 4, 5, 6, 7, 0xC0}), kiss(0x07, {0x41, 0x42}),
+        kiss(0x09, kGrStamp), kiss(0x09, {0x00, 0x00, 0x01, 0x9C, 0xDB, 0x41, 0xDA, 0xFD, 0x04}),
+        kiss(0x09, Bytes{0x00, 1, 2, 3, 4, 5, 6, 7, 0x99} + kGrStamp)}) {
     tricky = tricky + frame;
   }
+  return tricky;
+}
+
+// Captures cut after every byte end as byte-by-byte reading ends.
+TEST(Carrega, EveryTruncationLeavesWhatByteWiseReadingLeaves) {
+  const std::string tricky = as_text(tricky_capture());
   const std::string demo = read_demo();
   ASSERT_GT(demo.size(), 1000u);
   TempDir dir;
-  for (const std::string& capture : {as_text(tricky), demo}) {
-    for (std::size_t length = 0; length <= capture.size(); ++length) {
-      const std::string_view cut = std::string_view(capture).substr(0, length);
-      expect_as_reference(load_bytes(dir, cut), test_support::reference_read(cut),
-                          "cut at " + std::to_string(length));
+  for (std::size_t length = 0; length <= tricky.size(); ++length) {
+    const std::string_view cut = std::string_view(tricky).substr(0, length);
+    for (const std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{5}, kDefaultBlock}) {
+      expect_as_reference(load_bytes(dir, cut, block), test_support::reference_read(cut),
+                          "cut at " + std::to_string(length) + ", blocks of " + std::to_string(block));
+    }
+    if (HasFailure()) return;
+  }
+  for (std::size_t length = 0; length <= demo.size(); ++length) {
+    const std::string_view cut = std::string_view(demo).substr(0, length);
+    // Blocks of some tens of bytes, each a read of its own, cut the demo's frames everywhere.
+    const std::size_t block = length % 2 ? kDefaultBlock : 32 + length % 97;
+    expect_as_reference(load_bytes(dir, cut, block), test_support::reference_read(cut),
+                        "demo cut at " + std::to_string(length) + ", blocks of " + std::to_string(block));
+    if (HasFailure()) return;
+  }
+}
+
+// Every frame of the tricky capture starting at every place of a block, for
+// blocks shorter and longer than its frames.
+TEST(Carrega, FramesAcrossBlockBoundariesAreReadWhole) {
+  const Bytes tricky = tricky_capture();
+  TempDir dir;
+  for (const std::size_t block : {1, 2, 3, 4, 7, 8, 9, 10, 16, 17, 31, 64}) {
+    for (std::size_t shift = 0; shift <= block; ++shift) {
+      // A filler frame shifts the rest by `shift` bytes against the blocks.
+      const std::string capture = as_text(kiss(0x00, Bytes(shift, 0x41)) + tricky);
+      expect_as_reference(load_bytes(dir, capture, block), test_support::reference_read(capture),
+                          "blocks of " + std::to_string(block) + ", shifted by " + std::to_string(shift));
       if (HasFailure()) return;
     }
   }
 }
 
-// Frames that straddle the reader's blocks, and frames longer than a block.
-TEST(Carrega, FramesAcrossBlockBoundariesAreReadWhole) {
-  constexpr std::size_t kBlock = std::size_t{1} << 20;
-  const Bytes tail = kiss(0x09, {0x00, 1, 2, 0xC0, 4, 5, 6, 7, 0x99, 0x00, 0xC0, 0xDB, 3, 4, 5, 6, 7}) +
-                     kiss(0x00, satellite_frame({0xDB, 0xDC, 0x41})) + kiss(0x09, {0x32, 0x30});
+// A frame longer than a block makes the buffer grow, with small blocks and with the default.
+TEST(Carrega, FramesLongerThanABlockAreReadWhole) {
+  const struct {
+    const char* name;
+    Bytes capture;
+    std::size_t block;
+  } cases[] = {
+      {"long data frame", kiss(0x00, {0x41}) + kiss(0x00, Bytes(1000, 0xDB)) + kiss(0x00, {0x43}), 7},
+      {"long text time stamp", kiss(0x09, Bytes(999, 0x32) + kGrStamp) + kiss(0x00, {0x43}), 5},
+      {"long frame cut short", kiss(0x00, {0x41}) + Bytes{0xC0, 0x00} + Bytes(500, 0x42), 3},
+      {"frame of three blocks", kiss(0x00, {0x41}) + kiss(0x00, Bytes(3 * kDefaultBlock + 5, 0x42)) +
+                                    kiss(0x00, {0x43}), kDefaultBlock},
+      {"frame of two blocks cut short", kiss(0x00, {0x41}) + Bytes{0xC0, 0x00} + Bytes(2 * kDefaultBlock, 0x42),
+       kDefaultBlock},
+  };
   TempDir dir;
-  for (std::size_t back = 0; back <= tail.size() + 2; ++back) {
-    // A filler frame puts the tail `back` bytes before the end of the first block.
-    const std::size_t filler = kBlock - back - 3;
-    const std::string capture = as_text(kiss(0x00, Bytes(filler, 0x41)) + tail);
-    expect_as_reference(load_bytes(dir, capture), test_support::reference_read(capture),
-                        "tail at " + std::to_string(kBlock - back));
-    if (HasFailure()) return;
-  }
-  for (const Bytes& capture :
-       {kiss(0x00, {0x41}) + kiss(0x00, Bytes(3 * kBlock + 5, 0x42)) + kiss(0x00, {0x43}),
-        kiss(0x00, {0x41}) + Bytes{0xC0, 0x00} + Bytes(2 * kBlock, 0x42)}) {  // the last one cut short
-    const std::string text = as_text(capture);
-    expect_as_reference(load_bytes(dir, text), test_support::reference_read(text), "long frame");
+  for (const auto& c : cases) {
+    const std::string text = as_text(c.capture);
+    expect_as_reference(load_bytes(dir, text, c.block), test_support::reference_read(text), c.name);
   }
 }
 

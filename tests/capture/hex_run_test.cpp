@@ -9,24 +9,24 @@
 
 namespace {
 
-// Runs of every length up to a few blocks, with a FEND at every place or
-// none, against hexa byte by byte.
-TEST(PutHexUntilFend, WritesEveryByteBeforeTheFirstFend) {
-  for (std::size_t length = 0; length <= 70; ++length) {
-    for (std::size_t fend_at = 0; fend_at <= length; ++fend_at) {  // fend_at == length: no FEND
-      std::vector<std::uint8_t> bytes(length);
-      for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<std::uint8_t>(i * 37 + length);
-      for (auto& b : bytes) b = b == 0xC0 ? 0xC1 : b;
-      if (fend_at < length) bytes[fend_at] = 0xC0;
+// Runs of every length up to a few vectors, at every alignment, against hexa
+// byte by byte: the text is exact and at most one character is written past
+// it. Every writer this processor runs, the portable one included.
+TEST(PutHex, EveryWriterGivesTheTextOfEveryRun) {
+  ASSERT_GE(capture::hex_writers().size(), 1u);
+  EXPECT_EQ(capture::hex_writers().back(), capture::put_hex_portable);
+  EXPECT_EQ(capture::hex_writers().front(), capture::best_hex_writer());
+  std::vector<std::uint8_t> bytes(140);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
+  for (std::size_t from = 0; from < 3; ++from) {
+    for (std::size_t length = 0; from + length <= bytes.size(); ++length) {
       std::string expected;
-      for (std::size_t i = 0; i < fend_at; ++i) expected += capture::hexa(bytes[i]) + " ";
-
-      for (const auto writer : {capture::put_hex_until_fend, capture::put_hex_until_fend_portable}) {
-        std::string text(3 * length + 1, '\0');
-        char* out = text.data();
-        const std::uint8_t* found = writer(bytes.data(), bytes.data() + length, out);
-        ASSERT_EQ(std::string(text.data(), out), expected) << length << " " << fend_at;
-        ASSERT_EQ(found, fend_at < length ? bytes.data() + fend_at : nullptr) << length << " " << fend_at;
+      for (std::size_t i = from; i < from + length; ++i) expected += capture::hexa(bytes[i]) + " ";
+      for (const capture::HexWriter writer : capture::hex_writers()) {
+        std::string text(3 * length + 8, '#');
+        char* end = writer(text.data(), bytes.data() + from, length);
+        ASSERT_EQ(std::string(text.data(), end), expected) << from << " " << length;
+        ASSERT_EQ(text.find_first_not_of('#', 3 * length + 1), std::string::npos) << from << " " << length;
       }
     }
   }
@@ -39,9 +39,11 @@ TEST(PutHex, WritesEveryByteValue) {
     bytes[b] = static_cast<std::uint8_t>(b);
     expected += capture::hexa(static_cast<std::uint8_t>(b)) + " ";
   }
-  std::string text(3 * 256 + 1, '\0');
-  char* end = capture::put_hex(text.data(), bytes.data(), bytes.size());
-  EXPECT_EQ(std::string(text.data(), end), expected);
+  for (const capture::HexWriter writer : capture::hex_writers()) {
+    std::string text(3 * 256 + 1, '\0');
+    char* end = writer(text.data(), bytes.data(), bytes.size());
+    EXPECT_EQ(std::string(text.data(), end), expected);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "capture/hex_text.h"
+
 namespace {
 
 using capture::FrameLists;
@@ -58,6 +62,33 @@ TEST(UnescapeLine, AgreesWithTheRulesOnLinesDenseInEscapes) {
     state = state * 1103515245 + 12345;
     if (state % 7 == 0 && !line.empty()) line.pop_back();  // also lines cut short
     ASSERT_EQ(unescape_line(line), reference_unescape(line)) << line;
+  }
+}
+
+std::string hex_of(const std::uint8_t* bytes, std::size_t count) {
+  std::string line;
+  for (std::size_t i = 0; i < count; ++i) line += capture::hexa(bytes[i]) + " ";
+  return line;
+}
+
+// On bytes, into another buffer and in place, exactly as on their hex text.
+TEST(UnescapeBytes, AgreesWithTheLineUnescaping) {
+  const std::uint8_t values[] = {0xDB, 0xDC, 0xDD, 0x41, 0xC0};
+  std::uint32_t state = 54321;
+  for (int round = 0; round < 5000; ++round) {
+    std::vector<std::uint8_t> stored(state % 12);
+    for (auto& b : stored) {
+      state = state * 1103515245 + 12345;
+      b = values[(state >> 16) % 5];
+    }
+    state = state * 1103515245 + 12345;
+    const std::string expected = unescape_line(hex_of(stored.data(), stored.size()));
+    std::vector<std::uint8_t> out(stored.size());
+    const std::size_t count = capture::unescape_bytes(stored, out.data());
+    ASSERT_EQ(hex_of(out.data(), count), expected) << hex_of(stored.data(), stored.size());
+    std::vector<std::uint8_t> in_place = stored;
+    ASSERT_EQ(capture::unescape_bytes(in_place, in_place.data()), count);
+    ASSERT_EQ(hex_of(in_place.data(), count), expected) << hex_of(stored.data(), stored.size());
   }
 }
 

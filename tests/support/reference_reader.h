@@ -50,6 +50,30 @@ inline std::vector<std::uint8_t> reference_unescape(const std::vector<std::uint8
   return out;
 }
 
+// Some capture tools (gr-satellites) KISS-escape the eight bytes of a
+// time-stamp block. The bytes from `from` up to the next FEND, unescaped, when
+// they are exactly eight and every FESC among them stands for 0xC0 or 0xDB;
+// with `after` just past that FEND. Empty otherwise.
+inline std::vector<std::uint8_t> reference_escaped_block(const std::uint8_t* data, std::size_t size,
+                                                         std::size_t from, std::size_t& after) {
+  std::vector<std::uint8_t> block;
+  for (std::size_t i = from; i < size && block.size() <= 8; ++i) {
+    if (data[i] == 0xC0) {
+      if (block.size() != 8) break;
+      after = i + 1;
+      return block;
+    }
+    if (data[i] != 0xDB) {
+      block.push_back(data[i]);
+      continue;
+    }
+    if (i + 1 >= size || (data[i + 1] != 0xDC && data[i + 1] != 0xDD)) break;
+    block.push_back(data[i + 1] == 0xDC ? 0xC0 : 0xDB);
+    ++i;
+  }
+  return {};
+}
+
 inline ReferenceLists reference_read(const std::uint8_t* data, std::size_t size) {
   ReferenceLists lists;
   std::size_t pos = 0;
@@ -70,6 +94,7 @@ inline ReferenceLists reference_read(const std::uint8_t* data, std::size_t size)
     }
     while (next(b)) {
       if (command == 0x09 && b == 0x00) {
+        const std::size_t block_at = frame.size();
         frame.push_back(b);
         bool whole_block = true;
         for (int i = 0; i < 7 && whole_block; ++i) {
@@ -78,6 +103,15 @@ inline ReferenceLists reference_read(const std::uint8_t* data, std::size_t size)
         }
         if (!whole_block || !next(b)) break;
         if (b == 0xC0) {
+          complete = true;
+          break;
+        }
+        std::size_t after = 0;
+        const auto escaped = reference_escaped_block(data, size, pos - 9, after);
+        if (!escaped.empty()) {  // the block as its eight bytes unescaped
+          frame.resize(block_at);
+          frame.insert(frame.end(), escaped.begin(), escaped.end());
+          pos = after;
           complete = true;
           break;
         }

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/runtime/date_time.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/load_texts.h"
 
@@ -240,6 +241,28 @@ TEST_F(RealCaptures, DemoCaptureSteppedThroughEveryFrame) {
   next(form().frame_count);
   EXPECT_EQ(form().frame_no, form().frame_count);
   EXPECT_TRUE(box.shown.empty()) << box.shown.front();
+}
+
+// gr-satellites writes its time stamps KISS-escaped, and in this capture of
+// its own every one holds a 0xC0 (2026-03-06 01:55:03.044 UTC): each frame
+// shows that date.
+TEST_F(RealCaptures, GrSatellitesCaptureShowsItsReceptionDates) {
+  const char* source = std::getenv("TAPIR_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  open(std::string(source) + "/tests/data/gr-satellites-3-beacons.kss");
+  ASSERT_TRUE(box.shown.empty()) << box.shown.front();
+  ASSERT_EQ(form().frame_count, 3);
+  const std::string date =
+      "RX date: " + platform::date_time_text(platform::unix_to_day_count(1772762103)) + " UTC";
+  for (int k = 1; k <= 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(form().memos.Memo4.line(k), "00 00 01 9C C0 DA FD 04 ");
+    if (k > 1) {
+      form().Label20->set_caption(QString());  // so that the frame must set its own date
+      next();
+    }
+    EXPECT_EQ(text(form().Label20), date);
+  }
 }
 
 // Captures of another satellite: loaded whole, or cut short, never more.
