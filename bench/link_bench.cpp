@@ -17,6 +17,7 @@
 #include "link/protocol/kiss_deframer.h"
 #include "link/protocol/kiss_recorder.h"
 #include "link/tnc_client.h"
+#include "tests/support/qt_application.h"
 #include "tools/kss_generator/kss_generator.h"
 
 namespace {
@@ -106,11 +107,7 @@ BENCHMARK(BM_RecordFrame);
 // From the TNC's write of one KISS frame to the client's signal, both in this
 // thread's event loop over 127.0.0.1.
 void BM_DeliveryOverLoopback(benchmark::State& state) {
-  static int argc = 1;
-  static char name[] = "link_bench";
-  static char* argv[] = {name, nullptr};
-  static auto* app = new QCoreApplication(argc, argv);
-  (void)app;
+  test_support::qt_application<QCoreApplication>("link_bench");
   QTcpServer server;
   server.listen(QHostAddress::LocalHost, 0);
   live::TncClient client({live::TncProtocol::kiss, QStringLiteral("127.0.0.1"), server.serverPort()});

@@ -13,18 +13,15 @@
 
 #include "platform/toolkit/fakes.h"
 #include "platform/toolkit/up_down.h"
+#include "tests/support/qt_application.h"
 #include "tools/kss_generator/kss_generator.h"
 #include "ui/application.h"
 
 namespace {
 
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "ui_bench";
-  static char* argv[] = {name, nullptr};
+QApplication& offscreen_application() {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static auto* app = new QApplication(argc, argv);  // never destroyed, as Qt's statics may be gone
-  return *app;
+  return test_support::qt_application<QApplication>("ui_bench");
 }
 
 // A capture of traffic of about `size` bytes in the temporary folder.
@@ -45,7 +42,7 @@ struct Window {
   platform::RecordingExceptionBox box;
   std::unique_ptr<ui::Windows> windows;
   Window() {
-    application();
+    offscreen_application();
     windows = std::make_unique<ui::Windows>(dialog, box);
     windows->Form1->show();
   }

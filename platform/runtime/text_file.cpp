@@ -61,6 +61,8 @@ void TextFileWriter::write_line(std::string_view text) {
   append(kLineEnd.data(), kLineEnd.size());
 }
 
+void TextFileWriter::write_bytes(std::string_view bytes) { append(bytes.data(), bytes.size()); }
+
 void TextFileWriter::append(const char* data, std::size_t size) {
   if (file_.fd() < 0) throw IoError(io_code::file_not_open);
   if (buffer_.size() + size > kBufferSize) flush();

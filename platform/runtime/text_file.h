@@ -24,6 +24,8 @@ class TextFileWriter {
 
   // Writes `text` as its bytes, unpadded, then CR LF.
   void write_line(std::string_view text);
+  // Writes bytes as they stand, with no line end (a picture, for one).
+  void write_bytes(std::string_view bytes);
 
   // Puts every byte on disk and the file in place of the target.
   void commit();

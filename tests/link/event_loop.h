@@ -9,15 +9,12 @@
 #include <chrono>
 #include <functional>
 
+#include "tests/support/qt_application.h"
+
 namespace link_test {
 
 inline QCoreApplication& application() {
-  static int argc = 1;
-  static char name[] = "link_test";
-  static char* argv[] = {name, nullptr};
-  // Never destroyed: Qt's own statics may already be gone when the program ends.
-  static auto* app = new QCoreApplication(argc, argv);
-  return *app;
+  return test_support::qt_application<QCoreApplication>("link_test");
 }
 
 // Runs the event loop until `done` holds or `limit` has passed; whether it holds.

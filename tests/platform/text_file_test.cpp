@@ -26,18 +26,20 @@ platform::WriteBytes small_disk(std::size_t room, std::size_t most_per_write = 7
   };
 }
 
-TEST(TextFileWriter, WritesLinesWithCrLfWholeThroughShortWrites) {
+TEST(TextFileWriter, WritesLinesWithCrLfAndBytesAsTheyStandWholeThroughShortWrites) {
   TempDir dir;
   const std::string path = dir.file("out.txt");
   const std::string long_line(200000, 'x');  // longer than any buffer of the writer
+  const std::string bytes("\x89PNG\r\n\x1a\n\0\xff", 10);
   {
     TextFileWriter file(path, small_disk(SIZE_MAX, 4093));
     file.write_line("first");
     file.write_line("");
     file.write_line(long_line);
+    file.write_bytes(bytes);
     file.commit();
   }
-  EXPECT_EQ(read_file(path), "first\r\n\r\n" + long_line + "\r\n");
+  EXPECT_EQ(read_file(path), "first\r\n\r\n" + long_line + "\r\n" + bytes);
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.txt"});
 }
 

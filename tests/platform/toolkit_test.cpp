@@ -24,20 +24,16 @@
 #include "platform/toolkit/label.h"
 #include "platform/toolkit/open_dialog.h"
 #include "platform/toolkit/up_down.h"
+#include "tests/support/qt_application.h"
 
 namespace {
 
 QApplication& application() {
-  static int argc = 1;
-  static char name[] = "toolkit_test";
-  static char* argv[] = {name, nullptr};
   // What the file dialog remembers (folders, column widths) stays out of the user's own settings.
   static QTemporaryDir settings;
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-  // Never destroyed: Qt's own statics may already be gone when the program ends.
-  static auto* app = new QApplication(argc, argv);
-  return *app;
+  return test_support::qt_application<QApplication>("toolkit_test");
 }
 
 TEST(ExceptionBox, AddsAFullStopAfterCharactersAboveIt) {

@@ -20,6 +20,7 @@
 
 #include "platform/toolkit/fakes.h"
 #include "platform/toolkit/windows.h"
+#include "tests/support/qt_application.h"
 #include "ui/application.h"
 
 // Readable sizes and rectangles in failure messages.
@@ -62,13 +63,9 @@ QApplication& application(const Screen& screen) {
   file.close();
   ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit().constData(), 1);
   ::setenv("QT_SCALE_FACTOR", screen.scale.constData(), 1);
-  static int argc = 1;
-  static char name[] = "ui_placement_test";
-  static char* argv[] = {name, nullptr};
-  // Never destroyed: Qt's own statics may already be gone when the program ends.
-  static auto* app = new QApplication(argc, argv);
+  QApplication& app = test_support::qt_application<QApplication>("ui_placement_test");
   QFile::remove(config);
-  return *app;
+  return app;
 }
 
 // Lets the window system's answers to the showing arrive.

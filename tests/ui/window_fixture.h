@@ -16,19 +16,13 @@
 #include "platform/toolkit/fakes.h"
 #include "platform/toolkit/label.h"
 #include "platform/toolkit/up_down.h"
+#include "tests/support/qt_application.h"
 #include "tests/ui/capture_files.h"
 #include "ui/application.h"
 
 namespace tests {
 
-inline QApplication& application() {
-  static int argc = 1;
-  static char name[] = "ui_window_test";
-  static char* argv[] = {name, nullptr};
-  // Never destroyed: Qt's own statics may already be gone when the program ends.
-  static auto* app = new QApplication(argc, argv);
-  return *app;
-}
+inline QApplication& application() { return test_support::qt_application<QApplication>("ui_window_test"); }
 
 class WindowTest : public ::testing::Test {
  protected:
