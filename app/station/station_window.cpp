@@ -28,13 +28,19 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QScrollBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QTimeZone>
 #include <QtConcurrent/QtConcurrentRun>
+#include <array>
 #include <fstream>
 #include <sstream>
 
 #include "app/station/frame_exports.h"
+#include "app/station/listen_dialog.h"
+#include "link/station_session.h"
+#include "link/tnc_address.h"
 #include "platform/toolkit/file_names.h"
 #include "station/details/frame_details.h"
 #include "station/plot/telemetry_plot.h"
@@ -109,6 +115,7 @@ StationWindow::StationWindow(QWidget* parent) : QMainWindow(parent) {
 }
 
 StationWindow::~StationWindow() {
+  stopListening();
   if (watcher_.isRunning()) {
     cancel_->store(true);
     watcher_.waitForFinished();
@@ -229,6 +236,8 @@ void StationWindow::buildLayout() {
 
   status_ = new QLabel;
   statusBar()->addWidget(status_, 1);
+  live_status_ = new QLabel;
+  statusBar()->addPermanentWidget(live_status_);
 }
 
 void StationWindow::buildActions() {
@@ -290,6 +299,13 @@ void StationWindow::buildActions() {
   zoom_out->setShortcut(QKeySequence::ZoomOut);
   QAction* reset = view->addAction(tr("&Reset Zoom"), plot_, &station::TelemetryPlot::resetZoom);
   reset->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+
+  QMenu* station_menu = menuBar()->addMenu(tr("&Station"));
+  listen_ = station_menu->addAction(tr("&Listen..."), this, &StationWindow::listenChosen);
+  listen_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+  disconnect_ = station_menu->addAction(tr("&Disconnect"), this, &StationWindow::stopListening);
+  disconnect_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+  disconnect_->setEnabled(false);
 
   QMenu* help = menuBar()->addMenu(tr("&Help"));
   help->addAction(tr("&About TAPIR1 Station"), this, [this] {
@@ -355,6 +371,7 @@ void StationWindow::chooseAndOpen() {
 }
 
 void StationWindow::openCapture(const QString& path) {
+  stopListening();
   if (watcher_.isRunning()) {
     cancel_->store(true);
     watcher_.waitForFinished();
@@ -603,6 +620,102 @@ void StationWindow::dropEvent(QDropEvent* event) {
   if (urls.isEmpty() || !urls.front().isLocalFile()) return;
   event->acceptProposedAction();
   openCapture(urls.front().toLocalFile());
+}
+
+}  // namespace station_app
+
+namespace station_app {
+
+void StationWindow::listenChosen() {
+  ListenDialog dialog(this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  if (const auto error = startListening(dialog.address(), dialog.recordPath())) showError(*error);
+}
+
+std::optional<QString> StationWindow::startListening(const QString& address, const QString& record_path) {
+  const live::ParsedTncAddress parsed = live::parse_tnc_address(address);
+  if (!parsed.address) return parsed.error;
+  if (watcher_.isRunning()) {
+    cancel_->store(true);
+    watcher_.waitForFinished();
+  }
+  stopListening();
+  live::StationSettings settings;
+  settings.tnc = *parsed.address;
+  settings.record_path = record_path;
+  auto session = std::make_unique<live::StationSession>(std::move(settings));
+  connect(session.get(), &live::StationSession::frameReceived, this, &StationWindow::liveFrame);
+  connect(session.get(), &live::StationSession::statusChanged, this, &StationWindow::updateLiveStatus);
+  connect(session.get(), &live::StationSession::recordingFailed, this, [this](const QString& error) {
+    statusBar()->showMessage(tr("Recording failed: %1").arg(error));
+  });
+  if (const auto error = session->start()) return *error;
+  session_ = std::move(session);
+  live_ = std::make_shared<station::CaptureIndex>();
+  capture_ = live_;
+  capture_path_ = record_path;
+  last_live_time_.clear();
+  setWindowTitle(tr("%1 - TAPIR1 Station").arg(QFileInfo(record_path).fileName()));
+  model_->setCapture(capture_);
+  station::PlotSamples empty;
+  empty.values.resize(static_cast<std::size_t>(plot_->seriesCount()));
+  plot_->setSamples(std::move(empty));
+  listen_->setEnabled(false);
+  disconnect_->setEnabled(true);
+  updateStatus();
+  updateLiveStatus();
+  table_->setFocus();
+  return std::nullopt;
+}
+
+void StationWindow::stopListening() {
+  if (!session_) return;
+  session_->stop();
+  session_.reset();
+  listen_->setEnabled(true);
+  disconnect_->setEnabled(false);
+  updateLiveStatus();
+}
+
+void StationWindow::liveFrame(const live::LiveFrame& frame) {
+  if (!live_) return;
+  // Follow the newest frame unless the user has scrolled away from it.
+  const QScrollBar* bar = table_->verticalScrollBar();
+  const bool follow = bar->value() == bar->maximum();
+  // As the recording holds it: the reception time stamp, then the frame.
+  std::array<std::uint8_t, 8> stamp{};
+  for (std::size_t i = 0; i < stamp.size(); ++i) {
+    stamp[i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(frame.received_ms()) >> (8 * (7 - i)));
+  }
+  live_->append(0x09, stamp, false);
+  live_->append(0x00, frame.ax25(), false);
+  model_->captureGrew();
+  if (live_->frame(live_->frame_count() - 1).satellite) {
+    plot_->appendSamples(station::plot_samples(*live_, live_->satellite_count() - 1));
+  }
+  if (!table_->selectionModel()->currentIndex().isValid() && model_->rowCount() > 0) {
+    table_->selectionModel()->setCurrentIndex(model_->index(0, 0),
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
+  if (follow) table_->scrollToBottom();
+  last_live_time_ = QDateTime::fromMSecsSinceEpoch(frame.received_ms(), QTimeZone::utc())
+                        .toString(QStringLiteral("hh:mm:ss 'UTC'"));
+  updateStatus();
+  updateLiveStatus();
+}
+
+QString StationWindow::liveStatusText() const { return live_status_->text(); }
+
+void StationWindow::updateLiveStatus() {
+  if (!session_) {
+    live_status_->setText(live_ ? tr("Not listening") : QString());
+    return;
+  }
+  QString text = session_->status().text();
+  const std::uint64_t frames = session_->counters().frames;
+  text += (frames == 1 ? tr(" - 1 frame received") : tr(" - %1 frames received").arg(frames));
+  if (!last_live_time_.isEmpty()) text += tr(", the last at %1").arg(last_live_time_);
+  live_status_->setText(text);
 }
 
 }  // namespace station_app

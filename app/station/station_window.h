@@ -31,6 +31,11 @@ class FrameTableModel;
 class TelemetryPlot;
 }  // namespace station
 
+namespace live {
+class LiveFrame;
+class StationSession;
+}  // namespace live
+
 namespace station_app {
 
 // What reading a capture gave: the frames and their plot samples, or why not.
@@ -63,6 +68,14 @@ class StationWindow : public QMainWindow {
   QTableView* table() const { return table_; }
   station::FrameDetails* details() const { return details_; }
   station::TelemetryPlot* plot() const { return plot_; }
+
+  // Station > Listen: a new, empty table that receives the TNC's frames as
+  // they come, each recorded into `record_path` first. Gives the error text
+  // when the address does not read or the recording cannot be opened.
+  std::optional<QString> startListening(const QString& address, const QString& record_path);
+  void stopListening();
+  bool isListening() const { return session_ != nullptr; }
+  QString liveStatusText() const;
 
   // What the plot was last told to mark: the current frame and the chosen ones.
   std::optional<std::int64_t> plotCurrentFrame() const { return plot_current_; }
@@ -103,6 +116,9 @@ class StationWindow : public QMainWindow {
   void exportCsvChosen();
   void exportPlotChosen();
   void exportHexChosen();
+  void listenChosen();
+  void liveFrame(const live::LiveFrame& frame);
+  void updateLiveStatus();
   QString chooseSavePath(const QString& title, const QString& filter, const QString& suffix);
 
   station::FrameTableModel* model_;
@@ -133,6 +149,12 @@ class StationWindow : public QMainWindow {
   QString last_error_;
   QString last_folder_;
   bool columns_fitted_ = false;
+  std::unique_ptr<live::StationSession> session_;
+  std::shared_ptr<station::CaptureIndex> live_;  // the frames received while listening
+  QLabel* live_status_;
+  QAction* listen_;
+  QAction* disconnect_;
+  QString last_live_time_;
   std::optional<std::int64_t> plot_current_;
   std::vector<std::int64_t> plot_selected_;
 };

@@ -12,6 +12,8 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <fstream>
 
@@ -139,6 +141,73 @@ TEST_F(StationWindowTest, ExportsTheFilteredTableAndTheSelectedFrames) {
   window.table()->setFocus();
   QTest::keyClick(window.table(), Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QApplication::clipboard()->text().count(QLatin1Char('\n')), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// A TNC on a loopback port that sends its frames, KISS-framed, to whoever connects.
+class ScriptedTnc {
+ public:
+  explicit ScriptedTnc(QByteArray stream) : stream_(std::move(stream)) {
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      QTcpSocket* socket = server_.nextPendingConnection();
+      socket->write(stream_);
+      socket->flush();
+    });
+  }
+  QString address() const { return QStringLiteral("kiss://127.0.0.1:%1").arg(server_.serverPort()); }
+
+ private:
+  QByteArray stream_;
+  QTcpServer server_;
+};
+
+TEST_F(StationWindowTest, LiveFramesGrowTableAndPlotAndTheRecordingReadsTheSame) {
+  QByteArray stream;
+  constexpr int kBeacons = 5;
+  for (int i = 0; i < kBeacons; ++i) {
+    fixture::Beacon beacon;
+    beacon.boot_counter = static_cast<std::uint16_t>(i);
+    beacon.voltage_mv = static_cast<std::uint16_t>(0x0EC0 + i);  // a FEND in the first one: escaped on the wire
+    const std::string frame = fixture::data_frame(fixture::beacon_bytes(beacon));
+    stream.append(frame.data(), static_cast<qsizetype>(frame.size()));
+    if (i == 2) {
+      const std::string other = fixture::data_frame(fixture::address("APRS") + '\x60' + fixture::address("N0CALL") + "\x61\x03\xF0hi");
+      stream.append(other.data(), static_cast<qsizetype>(other.size()));
+    }
+  }
+  ScriptedTnc tnc(stream);
+  StationWindow window;
+  window.show();
+  const std::string recording = dir_.file("live.kss");
+  ASSERT_FALSE(window.startListening(tnc.address(), QString::fromStdString(recording)));
+  EXPECT_TRUE(window.isListening());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.model()->rowCount() == kBeacons; }, 10000));
+  window.plot()->flush();
+  EXPECT_EQ(window.plot()->samples().size(), static_cast<std::size_t>(kBeacons));
+  EXPECT_TRUE(window.liveStatusText().contains("6 frames received")) << window.liveStatusText().toStdString();
+  window.stopListening();
+  EXPECT_FALSE(window.isListening());
+
+  const station::CaptureIndex recorded = station::read_capture_index(recording);
+  const auto& shown = *window.model()->capture();
+  ASSERT_EQ(recorded.frame_count(), shown.frame_count());
+  ASSERT_EQ(recorded.satellite_count(), static_cast<std::size_t>(kBeacons));
+  for (std::size_t i = 0; i < recorded.frame_count(); ++i) {
+    const auto a = recorded.bytes(i);
+    const auto b = shown.bytes(i);
+    ASSERT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end())) << "frame " << i;
+  }
+  EXPECT_EQ(recorded.reception_ms(4), shown.reception_ms(4));
+}
+
+TEST_F(StationWindowTest, ListeningRefusesAnAddressThatDoesNotRead) {
+  StationWindow window;
+  EXPECT_TRUE(window.startListening(QStringLiteral("telnet://nowhere"), QString::fromStdString(dir_.file("x.kss"))));
+  EXPECT_FALSE(window.isListening());
 }
 
 }  // namespace
