@@ -66,6 +66,9 @@ FrameDetails::FrameDetails(QWidget* parent) : QWidget(parent) {
   hex_->setLineWrapMode(QPlainTextEdit::NoWrap);
   hex_->setFont(fixed);
   hex_->setObjectName(QStringLiteral("hex"));
+  // Room for a whole line of sixteen bytes and its offset.
+  hex_->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(kOffsetWidth + 3 * kBytesPerLine, QLatin1Char('0'))) +
+                        2 * hex_->frameWidth() + 24);
   field_ = new QLabel(this);
   field_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   auto* layout = new QVBoxLayout(this);
