@@ -8,6 +8,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QItemSelectionModel>
 #include <QSettings>
 #include <QSignalSpy>
@@ -101,6 +105,21 @@ TEST_F(StationWindowTest, ABadFileLeavesTheOpenCaptureInPlace) {
     EXPECT_EQ(window.capturePath().toStdString(), demo_);
   }
   EXPECT_EQ(window.recentFiles().front().toStdString(), demo_);
+
+  // A capture dropped on the window from a file manager opens.
+  const std::string other = dir_.file("other.kss");
+  fixture::write_file(other, kss_generator::demo_capture(6));
+  QMimeData dragged;
+  dragged.setUrls({QUrl::fromLocalFile(QString::fromStdString(other))});
+  QSignalSpy opened(&window, &StationWindow::captureOpened);
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &drop);
+  ASSERT_TRUE(opened.wait(10000));
+  EXPECT_EQ(window.capturePath().toStdString(), other);
+  EXPECT_EQ(window.recentFiles().size(), 2);
 }
 
 TEST_F(StationWindowTest, ACaptureCutShortShowsItsCompleteFramesAndSaysSo) {
