@@ -139,6 +139,8 @@ void StationWindow::buildLayout() {
   connect(filter_mode_, &QComboBox::currentIndexChanged, this, &StationWindow::applyFilter);
   connect(all_frames_, &QCheckBox::toggled, this, [this](bool all) {
     model_->setFrameSet(all ? station::FrameSet::all : station::FrameSet::satellite);
+    // The columns moved: back to frame order, as the heading shows.
+    table_->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
     columns_fitted_ = false;
     fitColumns();
     updateStatus();
