@@ -22,6 +22,7 @@
 #include "station/frames/capture_index.h"
 #include "station/table/frame_table_model.h"
 #include "station/table/plot_feed.h"
+#include "telemetry/beacon_layout.h"
 #include "tests/support/qt_application.h"
 
 namespace {
@@ -85,6 +86,30 @@ void BM_OpenIntoModel(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * capture.size()));
 }
 BENCHMARK(BM_OpenIntoModel)->Arg(64)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A click on a heading and a filter typed, over the beacons of the capture.
+void BM_SortAndFilter(benchmark::State& state) {
+  offscreen_application();
+  const auto& capture = capture_of(64);
+  station::FrameTableModel model;
+  model.setCapture(std::make_shared<station::CaptureIndex>(station::read_capture_index(capture.path())));
+  const int column = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    if (column >= 0) {
+      model.sort(model.fieldColumn(static_cast<std::size_t>(column)), Qt::DescendingOrder);
+    } else {
+      model.setFilter({QStringLiteral("tapir1"), std::nullopt});
+      model.setFilter({});
+    }
+  }
+  state.counters["rows"] = static_cast<double>(model.rowCount());
+}
+BENCHMARK(BM_SortAndFilter)
+    ->Arg(static_cast<int>(telemetry::beacon_field_index("temperature_c")))
+    ->Arg(static_cast<int>(telemetry::beacon_field_index("message")))
+    ->Arg(-1)  // a message filter set and cleared
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // What the user waits for: from Open to the table, details and plots shown,
 // in a new window each time (opening over an open capture keeps the old one
