@@ -39,6 +39,7 @@
 
 #include "app/station/frame_exports.h"
 #include "app/station/listen_dialog.h"
+#include "capture/kiss_bytes.h"
 #include "link/station_session.h"
 #include "link/tnc_address.h"
 #include "platform/toolkit/file_names.h"
@@ -689,8 +690,8 @@ void StationWindow::liveFrame(const live::LiveFrame& frame) {
   for (std::size_t i = 0; i < stamp.size(); ++i) {
     stamp[i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(frame.received_ms()) >> (8 * (7 - i)));
   }
-  live_->append(0x09, stamp, false);
-  live_->append(0x00, frame.ax25(), false);
+  live_->append(capture::kiss::kTimeStampCommand, stamp, false);
+  live_->append(capture::kiss::kDataCommand, frame.ax25(), false);
   model_->captureGrew();
   if (live_->frame(live_->frame_count() - 1).satellite) {
     plot_->appendSamples(station::plot_samples(*live_, live_->satellite_count() - 1));

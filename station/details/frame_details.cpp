@@ -101,12 +101,12 @@ void FrameDetails::showFrame(std::shared_ptr<const CaptureIndex> capture, std::o
       } catch (const platform::ConvertError& error) {
         labels_ << tr("The decoding stops: %1").arg(QString::fromLatin1(error.what()));
       }
-    } else if (capture_->frame(*frame_).command == 0x09) {
+    } else if (capture_->frame(*frame_).is_time_stamp()) {
       labels_ << tr("Reception time stamp");
     } else {
       labels_ << tr("Frame of another station");
     }
-    if (capture_->frame(*frame_).command != 0x09) {
+    if (!capture_->frame(*frame_).is_time_stamp()) {
       if (const auto ax25 = read_ax25_header(bytes)) {
         const auto address = [](const Ax25Address& a) {
           return QStringLiteral("%1 (SSID %2, byte %3)")
@@ -152,7 +152,7 @@ void FrameDetails::placeCursorOnByte(std::size_t byte) {
 void FrameDetails::cursorMoved() {
   QList<QTextEdit::ExtraSelection> selections;
   field_->clear();
-  if (!frame_ || !capture_ || capture_->frame(*frame_).command == 0x09) {
+  if (!frame_ || !capture_ || capture_->frame(*frame_).is_time_stamp()) {
     hex_->setExtraSelections(selections);
     return;
   }

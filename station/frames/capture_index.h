@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "capture/kiss_bytes.h"
+
 namespace station {
 
 struct FrameEntry {
@@ -20,6 +22,8 @@ struct FrameEntry {
   std::uint32_t size = 0;
   std::uint8_t command = 0;  // the KISS command byte
   bool satellite = false;    // sent by the satellite (its source call sign)
+
+  bool is_time_stamp() const noexcept { return command == capture::kiss::kTimeStampCommand; }
 };
 
 class CaptureIndex {

@@ -198,7 +198,7 @@ void FrameTableModel::sortRows() {
         key = source;
         break;
       case FrameColumn::Kind::type:
-        key = entry.satellite ? 0 : entry.command == 0x09 ? 1 : 2;
+        key = entry.satellite ? 0 : entry.is_time_stamp() ? 1 : 2;
         break;
       case FrameColumn::Kind::reception_time:
         if (k > 0) key = capture_->reception_ms(k - 1).value_or(kAbsent);
@@ -270,7 +270,7 @@ QString FrameTableModel::cellText(int row, int column) const {
     case FrameColumn::Kind::number:
       return QString::number(std::uint64_t{source} + 1);
     case FrameColumn::Kind::type:
-      return entry.satellite ? tr("beacon") : entry.command == 0x09 ? tr("time stamp") : tr("other station");
+      return entry.satellite ? tr("beacon") : entry.is_time_stamp() ? tr("time stamp") : tr("other station");
     case FrameColumn::Kind::reception_time: {
       const auto k = satelliteNumberOf(row);
       if (!k) return {};
@@ -279,7 +279,7 @@ QString FrameTableModel::cellText(int row, int column) const {
     }
     case FrameColumn::Kind::destination:
     case FrameColumn::Kind::source: {
-      if (entry.command == 0x09) return {};
+      if (entry.is_time_stamp()) return {};
       const auto header = read_ax25_header(bytes);
       if (!header) return {};
       const Ax25Address& address = shown.kind == FrameColumn::Kind::source ? header->source : header->destination;
