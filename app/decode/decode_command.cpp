@@ -35,7 +35,8 @@ Options parse_options(const QStringList& arguments, std::ostream& out, std::ostr
   parser.setApplicationDescription(
       "Decodes every beacon of the cubesat TAPIR1 in KISS capture files (.kss), or live from a TNC, "
       "for terminals, spreadsheets and scripts.\n"
-      "Exit status: 0 every capture read whole, 1 a capture could not be opened or read, 2 usage error.");
+      "Exit status: 0 every capture read whole (or --listen stopped by a signal), 1 a capture could not be opened "
+      "or read, 2 usage error.");
   const QCommandLineOption help_option = parser.addHelpOption();
   const QCommandLineOption version_option = parser.addVersionOption();
   const QCommandLineOption format_option(
