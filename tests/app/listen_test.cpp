@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-#include <regex>
 #include <sstream>
 
 #include "app/decode/decode_command.h"
@@ -35,9 +34,10 @@ const std::vector<Received> kBeacons = {
 
 // The text's "frame K of N": live, N counts the frames so far, as nobody
 // knows how many will come; the rest must be the same.
-std::string without_total(const std::string& record) {
-  static const std::regex total(R"((frame \d+) of \d+)");
-  return std::regex_replace(record, total, "$1");
+std::string without_total(std::string record) {
+  const auto of = record.find(" of ");
+  if (record.find("\n  frame ") == 0 && of != std::string::npos) record.erase(of, record.find('\n', of) - of);
+  return record;
 }
 
 // Each frame's output alone: what the format prints for it after `start`.

@@ -1,8 +1,9 @@
 // tapir1-decode --listen as a program: with the real Dire Wolf fed the audio
 // of known beacons it prints each of them within a second of the TNC
 // delivering it, exactly as decoding its recording prints them afterwards;
-// against a scripted TNC it reconnects after a restart and a kill -9 leaves
-// a recording whose frames all load.
+// against a scripted TNC it reconnects after a restart, shares the
+// satellite's frames with a SiDS server, and a kill -9 leaves a recording
+// whose frames all load.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "tests/link/listener_process.h"
 #include "tests/link/recording.h"
 #include "tests/link/scripted_tnc.h"
+#include "tests/link/sids_server.h"
 #include "tests/link/stream_fixture.h"
 #include "tools/modulator/modulator.h"
 
@@ -106,14 +108,17 @@ TEST(ListenProgram, PrintsEachBeaconFromDireWolfWithinASecondAndItsRecordingPrin
   }
 }
 
-TEST(ListenProgram, ReconnectsAfterTheTncRestartsAndAKilledRunLeavesARecordingThatLoads) {
+TEST(ListenProgram, ReconnectsAfterTheTncRestartsSharesBeaconsAndAKilledRunLeavesARecordingThatLoads) {
   test_support::TempDir dir;
   link_test::ScriptedTnc tnc;
+  link_test::SidsServer sids({"400:frame: invalid hex", "201"});
+  ASSERT_TRUE(sids.started()) << "Python 3 is needed for the test's SiDS server (./run installs it)";
   QElapsedTimer clock;
   clock.start();
   const std::string recording = dir.file("cut.kss");
   Listener listener({QString::fromStdString(kiss_address(tnc.port())), "--record", QString::fromStdString(recording),
-                     "--format", "jsonl", "--all-frames"},
+                     "--format", "jsonl", "--all-frames", "--sids", sids.url().toString(), "--norad", "99999",
+                     "--callsign", "N0CALL", "--lat", "58.38", "--lon", "24.73"},
                     clock);
   ASSERT_TRUE(tnc.wait_for_client()) << listener.err();
 
@@ -138,6 +143,17 @@ TEST(ListenProgram, ReconnectsAfterTheTncRestartsAndAKilledRunLeavesARecordingTh
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(lines[i].rfind("{\"type\":\"frame\",\"frame\":" + std::to_string(i + 1) + ",", 0), 0u) << lines[i];
   }
+
+  // The satellite's frames went to the server, the other station's did not;
+  // each outcome is logged with the server's word.
+  ASSERT_TRUE(wait_until([&] { return listener.said("SiDS post 2:") && sids.posts().size() >= 2; }))
+      << listener.err();
+  ASSERT_EQ(sids.posts().size(), 2u);
+  const std::vector<std::pair<QString, QString>> station = {{"noradID", "99999"}, {"source", "N0CALL"}};
+  EXPECT_EQ(std::vector(sids.posts()[1].fields.begin(), sids.posts()[1].fields.begin() + 2), station);
+  EXPECT_EQ(listener.said("SiDS post 1: refused (HTTP 400): frame: invalid hex; 1 received, 0 accepted, 1 failed"), 1u)
+      << listener.err();
+  EXPECT_EQ(listener.said("SiDS post 2: accepted (HTTP 201); 2 received, 1 accepted, 1 failed"), 1u) << listener.err();
 
   // Killed while a frame is on its way: every frame it had is in the recording.
   const std::string next = fixture::data_frame(fixture::beacon_bytes({}));
