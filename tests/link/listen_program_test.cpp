@@ -161,7 +161,7 @@ TEST(ListenProgram, ReconnectsAfterTheTncRestartsSharesBeaconsAndAKilledRunLeave
   EXPECT_EQ(listener.stop(true), -1);
   const recording::Loaded loaded = recording::load(recording);
   EXPECT_TRUE(loaded.whole);
-  EXPECT_EQ(loaded.lists.Memo4.size(), 3u);
+  EXPECT_EQ(loaded.lists.Memo4.size(), 2u);  // the beacons' stamps; the other frame has none
   EXPECT_EQ(loaded.lists.frame_count, 2);
   EXPECT_EQ(loaded.lists.Memo3.line(2), recording::hex_line(fixture::beacon_bytes({})));
 }
