@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <new>
 
 namespace capture {
 
@@ -52,12 +54,98 @@ void TextStore::clear() noexcept {
   next_block_ = 0;
 }
 
+std::string_view LineTable::line(Id id) const noexcept {
+  // The run that holds the line: the last one starting at or before it.
+  const auto after = std::upper_bound(runs_.begin(), runs_.end(), id,
+                                      [](Id wanted, const Run& run) { return wanted < run.first; });
+  const Run& run = *(after - 1);
+  const std::uint32_t start = id == run.first ? 0 : ends_[id - 1];
+  return {run.base + start, ends_[id] - start};
+}
+
+LineTable::Id LineTable::add(std::string_view text) {
+  constexpr std::uint64_t kMostOffset = std::numeric_limits<std::uint32_t>::max();
+  // Ids and offsets are 32 bits: a table that would outgrow them is out of memory.
+  if (ends_.size() >= kMostOffset || text.size() > kMostOffset) throw std::bad_alloc();
+  const auto id = static_cast<Id>(ends_.size());
+  // An empty line fits anywhere: it follows the one before.
+  const bool follows = !runs_.empty() && (text.empty() || text.data() == last_end_) &&
+                       static_cast<std::uint64_t>(last_end_ + text.size() - runs_.back().base) <= kMostOffset;
+  if (!follows) runs_.push_back({id, text.empty() ? "" : text.data()});
+  const Run& run = runs_.back();
+  const char* const start = follows ? last_end_ : run.base;
+  try {
+    ends_.push_back(static_cast<std::uint32_t>(start + text.size() - run.base));
+  } catch (...) {
+    if (!follows) runs_.pop_back();
+    throw;
+  }
+  last_end_ = start + text.size();
+  return id;
+}
+
+void LineTable::reserve(std::size_t count) { ends_.reserve(count); }
+
+void LineTable::clear() noexcept {
+  decltype(runs_)().swap(runs_);
+  decltype(ends_)().swap(ends_);
+  last_end_ = nullptr;
+}
+
+LineTable& LineList::table() {
+  if (!table_) table_ = std::make_shared<LineTable>();
+  return *table_;
+}
+
+void LineList::append(std::string_view text) { push(table().add(text)); }
+
+void LineList::append_same(const LineList& other, std::size_t index) {
+  if (index < other.count_ && other.table_ && other.table_ == table_) {
+    push(other.id_at(index));
+  } else {
+    append(other[index]);
+  }
+}
+
+void LineList::push(LineTable::Id id) {
+  if (count_ == 0) {
+    first_ = id;
+  } else if (ids_.empty() && std::uint64_t{first_} + count_ != id) {
+    // The first line out of sequence: from here on each line is noted.
+    decltype(ids_) ids;
+    ids.reserve(std::max(reserved_, count_ + 1));
+    for (std::size_t i = 0; i < count_; ++i) ids.push_back(static_cast<LineTable::Id>(first_ + i));
+    ids_.swap(ids);
+  }
+  if (!ids_.empty()) ids_.push_back(id);
+  ++count_;
+}
+
+void LineList::reserve(std::size_t count) {
+  reserved_ = count;
+  if (!ids_.empty()) ids_.reserve(count);
+}
+
+void LineList::clear() noexcept {
+  decltype(ids_)().swap(ids_);
+  count_ = 0;
+  first_ = 0;
+  reserved_ = 0;
+  // A list of its own gives its lines back too; shared lines go with their FrameLists.
+  if (table_ && table_.use_count() == 1) table_->clear();
+}
+
+FrameLists::FrameLists() : lines(std::make_shared<LineTable>()) {
+  for (LineList* list : {&Memo1, &Memo2, &Memo3, &Memo4}) *list = LineList(lines);
+}
+
 void FrameLists::clear() noexcept {
   Memo1.clear();
   Memo2.clear();
   Memo3.clear();
   Memo4.clear();
   frame_count = 0;
+  if (lines) lines->clear();
   text.clear();
   std::vector<bool>().swap(memo2_escaped);
 }
