@@ -55,12 +55,16 @@ void TextStore::clear() noexcept {
 }
 
 std::string_view LineTable::line(Id id) const noexcept {
-  // The run that holds the line: the last one starting at or before it.
-  const auto after = std::upper_bound(runs_.begin(), runs_.end(), id,
-                                      [](Id wanted, const Run& run) { return wanted < run.first; });
-  const Run& run = *(after - 1);
-  const std::uint32_t start = id == run.first ? 0 : ends_[id - 1];
-  return {run.base + start, ends_[id] - start};
+  // The run that holds the line: the last one starting at or before it (most
+  // often the last run of all: a capture read into few blocks).
+  const Run* run = &runs_.back();
+  if (id < run->first) {
+    run = &*(std::upper_bound(runs_.begin(), runs_.end(), id,
+                              [](Id wanted, const Run& r) { return wanted < r.first; }) -
+             1);
+  }
+  const std::uint32_t start = id == run->first ? 0 : ends_[id - 1];
+  return {run->base + start, ends_[id] - start};
 }
 
 LineTable::Id LineTable::add(std::string_view text) {
