@@ -117,7 +117,11 @@ void LineList::push(LineTable::Id id) {
   } else if (ids_.empty() && std::uint64_t{first_} + count_ != id) {
     // The first line out of sequence: from here on each line is noted.
     decltype(ids_) ids;
-    ids.reserve(std::max(reserved_, count_ + 1));
+    try {
+      ids.reserve(std::max(reserved_, count_ + 1));  // the room hinted at, when there is so much
+    } catch (const std::bad_alloc&) {
+      ids.reserve(count_ + 1);
+    }
     for (std::size_t i = 0; i < count_; ++i) ids.push_back(static_cast<LineTable::Id>(first_ + i));
     ids_.swap(ids);
   }
@@ -127,7 +131,10 @@ void LineList::push(LineTable::Id id) {
 
 void LineList::reserve(std::size_t count) {
   reserved_ = count;
-  if (!ids_.empty()) ids_.reserve(count);
+  try {
+    if (!ids_.empty()) ids_.reserve(count);
+  } catch (const std::bad_alloc&) {  // a hint only: the list grows as it goes
+  }
 }
 
 void LineList::clear() noexcept {
