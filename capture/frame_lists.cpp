@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <new>
 
 namespace capture {
@@ -67,24 +66,20 @@ std::string_view LineTable::line(Id id) const noexcept {
   return {run->base + start, ends_[id] - start};
 }
 
-LineTable::Id LineTable::add(std::string_view text) {
-  constexpr std::uint64_t kMostOffset = std::numeric_limits<std::uint32_t>::max();
+LineTable::Id LineTable::add_in_new_run(std::string_view text) {
   // Ids and offsets are 32 bits: a table that would outgrow them is out of memory.
   if (ends_.size() >= kMostOffset || text.size() > kMostOffset) throw std::bad_alloc();
   const auto id = static_cast<Id>(ends_.size());
-  // An empty line fits anywhere: it follows the one before.
-  const bool follows = !runs_.empty() && (text.empty() || text.data() == last_end_) &&
-                       static_cast<std::uint64_t>(last_end_ + text.size() - runs_.back().base) <= kMostOffset;
-  if (!follows) runs_.push_back({id, text.empty() ? "" : text.data()});
-  const Run& run = runs_.back();
-  const char* const start = follows ? last_end_ : run.base;
+  const char* const base = text.empty() ? "" : text.data();
+  runs_.push_back({id, base});
   try {
-    ends_.push_back(static_cast<std::uint32_t>(start + text.size() - run.base));
+    ends_.push_back(static_cast<std::uint32_t>(text.size()));
   } catch (...) {
-    if (!follows) runs_.pop_back();
+    runs_.pop_back();
     throw;
   }
-  last_end_ = start + text.size();
+  run_base_ = base;
+  last_end_ = base + text.size();
   return id;
 }
 
@@ -93,7 +88,7 @@ void LineTable::reserve(std::size_t count) { ends_.reserve(count); }
 void LineTable::clear() noexcept {
   decltype(runs_)().swap(runs_);
   decltype(ends_)().swap(ends_);
-  last_end_ = nullptr;
+  run_base_ = last_end_ = nullptr;
 }
 
 LineTable& LineList::table() {
@@ -103,18 +98,8 @@ LineTable& LineList::table() {
 
 void LineList::append(std::string_view text) { push(table().add(text)); }
 
-void LineList::append_same(const LineList& other, std::size_t index) {
-  if (index < other.count_ && other.table_ && other.table_ == table_) {
-    push(other.id_at(index));
-  } else {
-    append(other[index]);
-  }
-}
-
-void LineList::push(LineTable::Id id) {
-  if (count_ == 0) {
-    first_ = id;
-  } else if (ids_.empty() && std::uint64_t{first_} + count_ != id) {
+void LineList::push_out_of_sequence(LineTable::Id id) {
+  if (ids_.empty()) {
     // The first line out of sequence: from here on each line is noted.
     decltype(ids_) ids;
     try {
@@ -125,7 +110,7 @@ void LineList::push(LineTable::Id id) {
     for (std::size_t i = 0; i < count_; ++i) ids.push_back(static_cast<LineTable::Id>(first_ + i));
     ids_.swap(ids);
   }
-  if (!ids_.empty()) ids_.push_back(id);
+  ids_.push_back(id);
   ++count_;
 }
 

@@ -72,18 +72,33 @@ class LineTable {
   std::string_view line(Id id) const noexcept;
   // Adds a line; its text must live as long as the table's contents (a
   // TextStore, or a literal). Throws std::bad_alloc when it cannot be held.
-  Id add(std::string_view text);
+  Id add(std::string_view text) {
+    // Inline for the common case: a line right after the one before, in its run.
+    // An empty line fits anywhere: it follows the one before.
+    const char* const start = text.empty() ? last_end_ : text.data();
+    if (start == last_end_ && last_end_ && ends_.size() < kMostOffset &&
+        static_cast<std::uint64_t>(start - run_base_) + text.size() <= kMostOffset) {
+      ends_.push_back(static_cast<std::uint32_t>(start - run_base_ + text.size()));
+      last_end_ = start + text.size();
+      return static_cast<Id>(ends_.size() - 1);
+    }
+    return add_in_new_run(text);
+  }
   void reserve(std::size_t count);
   void clear() noexcept;
 
  private:
+  static constexpr std::uint64_t kMostOffset = 0xFFFF'FFFF;
+  Id add_in_new_run(std::string_view text);
+
   struct Run {
     Id first;          // the id of the run's first line
     const char* base;  // where that line starts
   };
   std::vector<Run> runs_;
   std::vector<std::uint32_t, platform::BigAllocator<std::uint32_t>> ends_;  // from the base of the line's run
-  const char* last_end_ = nullptr;
+  const char* run_base_ = nullptr;  // the base of the last run
+  const char* last_end_ = nullptr;  // where the last line ends; null before the first
 };
 
 // An ordered list of hex-text lines, only ever appended to. The lists of one
@@ -110,7 +125,13 @@ class LineList {
   // The text must live as long as the list's contents (a TextStore, or a literal).
   void append(std::string_view text);
   // Appends entry `index` of `other`, sharing its line when both lists share a table.
-  void append_same(const LineList& other, std::size_t index);
+  void append_same(const LineList& other, std::size_t index) {
+    if (index < other.count_ && other.table_ && other.table_ == table_) {
+      push(other.id_at(index));
+    } else {
+      append(other[index]);
+    }
+  }
   // A hint: room for `count` lines in all, taken only when needed.
   void reserve(std::size_t count);
   // Empties the list and gives its memory back.
@@ -149,7 +170,16 @@ class LineList {
   LineTable::Id id_at(std::size_t index) const noexcept {
     return ids_.empty() ? static_cast<LineTable::Id>(first_ + index) : ids_[index];
   }
-  void push(LineTable::Id id);
+  // Inline: the reader adds a line to up to three lists per frame.
+  void push(LineTable::Id id) {
+    if (ids_.empty() && (count_ == 0 || std::uint64_t{first_} + count_ == id)) {
+      if (count_ == 0) first_ = id;
+      ++count_;
+      return;
+    }
+    push_out_of_sequence(id);
+  }
+  void push_out_of_sequence(LineTable::Id id);
   LineTable& table();
 
   std::shared_ptr<LineTable> table_;
