@@ -326,7 +326,7 @@ void TForm1::load_chosen_file(const std::string& path) {
     // for the .HEX file, and the selector cannot step past them.
     capture::restaura(loaded);
   } catch (const std::bad_alloc&) {
-    loaded.clear();
+    loaded.clear();  // gives the memory back before the message is made
     throw platform::OutOfMemoryError(platform::escaped_file_name(path));
   }
   memos = std::move(loaded);
