@@ -109,6 +109,20 @@ class LineList {
  public:
   LineList() = default;
   explicit LineList(std::shared_ptr<LineTable> table) : table_(std::move(table)) {}
+  LineList(const LineList&) = default;
+  LineList& operator=(const LineList&) = default;
+  // A list moved from is empty.
+  LineList(LineList&& other) noexcept { *this = std::move(other); }
+  LineList& operator=(LineList&& other) noexcept {
+    table_ = std::move(other.table_);
+    count_ = std::exchange(other.count_, 0);
+    first_ = std::exchange(other.first_, 0);
+    ids_ = std::move(other.ids_);
+    other.ids_.clear();
+    reserved_ = std::exchange(other.reserved_, 0);
+    return *this;
+  }
+  ~LineList() = default;
 
   std::size_t size() const noexcept { return count_; }
   bool empty() const noexcept { return count_ == 0; }
