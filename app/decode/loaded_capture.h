@@ -27,6 +27,10 @@ struct LoadedCapture {
   std::optional<std::string> error;   // the exception's message, as raised
   std::optional<std::string> label5;  // caption bytes, cut at a zero character
   std::optional<std::string> label4;
+  // Frames of the satellite printed before this capture's in the same run:
+  // live reception prints each frame as a capture of its own, numbered
+  // across the session.
+  std::int32_t frames_before = 0;
 
   // Every frame of the file was read and the Open command ran to its end.
   bool succeeded() const noexcept { return !error.has_value(); }
