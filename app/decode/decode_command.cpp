@@ -103,12 +103,16 @@ bool decode_one(const QString& capture_path, const Options& options, OutputForma
     output.frame(loaded, k, decode_satellite_frame(loaded.lists, k));
   }
   bool ok = loaded.succeeded();
-  if (!ok) {
+  if (loaded.outcome == LoadOutcome::out_of_memory) {
+    out.flush();
+    complain(err) << "not enough memory to load " << platform::escaped_file_name(loaded.path) << '\n';
+  } else if (!ok) {
     out.flush();  // the frames come before the error that ended the capture
     complain(err) << platform::escaped_file_name(loaded.path) << ": " << platform::exception_box_text(*loaded.error)
                   << '\n';
   }
-  if (!options.hex_path.isEmpty() && loaded.outcome != LoadOutcome::open_failed) {
+  const bool loaded_any = loaded.outcome != LoadOutcome::open_failed && loaded.outcome != LoadOutcome::out_of_memory;
+  if (!options.hex_path.isEmpty() && loaded_any) {
     const std::string hex_file = platform::file_name_bytes(options.hex_path);
     try {
       capture::write_hex_file(hex_file, loaded.lists.Memo3, loaded.lists.frame_count);

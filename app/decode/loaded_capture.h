@@ -17,6 +17,7 @@ enum class LoadOutcome {
   not_from_satellite,  // read whole, none of the satellite's frames
   caption_failed,      // the first frame is too short for the destination call sign
   satellite_frames,    // read whole, at least one frame of the satellite
+  out_of_memory,       // memory ran out while it was loaded: nothing of it is kept
 };
 
 struct LoadedCapture {
