@@ -41,10 +41,12 @@ void CsvOutput::capture(const LoadedCapture& loaded) {
   capture_column_ = platform::escaped_file_name(loaded.path);
 }
 
+void CsvOutput::listening(const std::string& name) { capture_column_ = platform::escaped_file_name(name); }
+
 void CsvOutput::frame(const LoadedCapture& loaded, std::int32_t k, const FrameDecoding& decoding) {
   row_.clear();
   append_csv_field(row_, capture_column_);
-  row_.append(",").append(std::to_string(k)).append(",");
+  row_.append(",").append(std::to_string(loaded.frames_before + k)).append(",");
   for (const auto& update : decoding.updates) {
     if (update.label == telemetry::Label::Label20 && update.text) {
       value_.clear();

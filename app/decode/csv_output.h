@@ -16,6 +16,7 @@ class CsvOutput final : public OutputFormat {
   explicit CsvOutput(std::ostream& out) : out_(out) {}
   void begin() override;
   void capture(const LoadedCapture& loaded) override;
+  void listening(const std::string& name) override;
   void frame(const LoadedCapture& loaded, std::int32_t k, const FrameDecoding& decoding) override;
 
  private:

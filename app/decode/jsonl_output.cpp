@@ -75,7 +75,7 @@ const QByteArray& JsonTexts::operator()(std::string_view latin1_text) {
   return written_.emplace(std::string(latin1_text), json_value(label_text(latin1_text))).first->second;
 }
 
-void JsonlOutput::frame(const LoadedCapture&, std::int32_t k, const FrameDecoding& decoding) {
+void JsonlOutput::frame(const LoadedCapture& loaded, std::int32_t k, const FrameDecoding& decoding) {
   // [[LABEL,TEXT],...]: the brackets and commas here, every string from Qt.
   QByteArray updates = "[";
   for (const telemetry::LabelUpdate& update : decoding.updates) {
@@ -89,7 +89,7 @@ void JsonlOutput::frame(const LoadedCapture&, std::int32_t k, const FrameDecodin
   updates += ']';
   JsonLine()
       .add_json("type", "\"frame\"")
-      .add("frame", k)
+      .add("frame", loaded.frames_before + k)
       .add_json("updates", updates)
       .add("error", message_or_null(decoding.error))
       .write(out_);

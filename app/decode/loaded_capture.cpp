@@ -1,12 +1,14 @@
 #include "app/decode/loaded_capture.h"
 
 #include <filesystem>
+#include <new>
 
 #include "capture/capture_reader.h"
 #include "capture/unescape.h"
 #include "platform/runtime/caption.h"
 #include "platform/runtime/capture_file.h"
 #include "platform/runtime/errors.h"
+#include "platform/runtime/file_names.h"
 #include "ui/load_texts.h"
 
 namespace decode_cli {
@@ -29,7 +31,9 @@ std::string shown(std::string_view caption) { return std::string(platform::shown
 // - satellite's frames: Label5 = the source and destination line, Label4 = the
 //   frame count caption; if the first frame is too short for the call sign the
 //   conversion error ends the command with Label4 still at the progress count.
-LoadedCapture load_capture(const std::string& path, const std::string& full_path) {
+namespace {
+
+LoadedCapture load(const std::string& path, const std::string& full_path) {
   LoadedCapture loaded;
   loaded.path = path;
   auto& lists = loaded.lists;
@@ -80,6 +84,22 @@ LoadedCapture load_capture(const std::string& path, const std::string& full_path
   loaded.label4 = shown(ui::frame_count_caption(lists.frame_count));
   loaded.outcome = LoadOutcome::satellite_frames;
   return loaded;
+}
+
+}  // namespace
+
+// Memory running out is this capture's error: what was loaded of it is given
+// back at once, and the captures after it are loaded as ever.
+LoadedCapture load_capture(const std::string& path, const std::string& full_path) {
+  try {
+    return load(path, full_path);
+  } catch (const std::bad_alloc&) {
+    LoadedCapture failed;
+    failed.path = path;
+    failed.outcome = LoadOutcome::out_of_memory;
+    failed.error = platform::OutOfMemoryError(platform::escaped_file_name(path)).what();
+    return failed;
+  }
 }
 
 }  // namespace decode_cli

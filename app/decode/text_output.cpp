@@ -35,7 +35,7 @@ void TextOutput::capture(const LoadedCapture& loaded) {
 }
 
 void TextOutput::frame(const LoadedCapture& loaded, std::int32_t k, const FrameDecoding& decoding) {
-  out_ << "\n  frame " << k << " of " << loaded.lists.frame_count << '\n';
+  out_ << "\n  frame " << loaded.frames_before + k << " of " << loaded.frames_before + loaded.lists.frame_count << '\n';
   for (const auto& update : decoding.updates) {
     if (update.text) {
       write_line(out_, "    ", label_text(*update.text));

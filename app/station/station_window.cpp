@@ -685,12 +685,15 @@ void StationWindow::liveFrame(const live::LiveFrame& frame) {
   // Follow the newest frame unless the user has scrolled away from it.
   const QScrollBar* bar = table_->verticalScrollBar();
   const bool follow = bar->value() == bar->maximum();
-  // As the recording holds it: the reception time stamp, then the frame.
-  std::array<std::uint8_t, 8> stamp{};
-  for (std::size_t i = 0; i < stamp.size(); ++i) {
-    stamp[i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(frame.received_ms()) >> (8 * (7 - i)));
+  // As the recording holds it: a satellite's frame after its reception time
+  // stamp, any other frame alone (stamps pair with the satellite's frames).
+  if (live::is_satellite_ax25(frame.ax25())) {
+    std::array<std::uint8_t, 8> stamp{};
+    for (std::size_t i = 0; i < stamp.size(); ++i) {
+      stamp[i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(frame.received_ms()) >> (8 * (7 - i)));
+    }
+    live_->append(capture::kiss::kTimeStampCommand, stamp, false);
   }
-  live_->append(capture::kiss::kTimeStampCommand, stamp, false);
   live_->append(capture::kiss::kDataCommand, frame.ax25(), false);
   model_->captureGrew();
   if (live_->frame(live_->frame_count() - 1).satellite) {

@@ -221,6 +221,7 @@ TEST_F(StationWindowTest, LiveFramesGrowTableAndPlotAndTheRecordingReadsTheSame)
     ASSERT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end())) << "frame " << i;
   }
   EXPECT_EQ(recorded.reception_ms(4), shown.reception_ms(4));
+  EXPECT_EQ(recorded.frame_count(), static_cast<std::size_t>(2 * kBeacons + 1));  // a stamp before each beacon only
 }
 
 TEST_F(StationWindowTest, ListeningRefusesAnAddressThatDoesNotRead) {
