@@ -6,6 +6,12 @@
 namespace telemetry {
 namespace {
 
+// The frames as the analysis reads them: by index, from a caller's store.
+struct Frames {
+  std::size_t count;
+  const FrameAt& at;
+};
+
 std::uint64_t fnv1a(std::span<const std::uint8_t> bytes) noexcept {
   std::uint64_t hash = 14695981039346656037ull;
   for (const std::uint8_t byte : bytes) hash = (hash ^ byte) * 1099511628211ull;
@@ -19,16 +25,15 @@ bool same_bytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b
 // Digipeated or heard on two channels: the same bytes again shortly after.
 // Without reception times to measure the window, only a frame repeated
 // right after itself counts.
-std::vector<bool> mark_duplicates(std::span<const ReceivedFrame> frames, std::int64_t window_ms) {
-  std::vector<bool> duplicate(frames.size(), false);
+std::vector<bool> mark_duplicates(const Frames& frames, std::int64_t window_ms) {
+  std::vector<bool> duplicate(frames.count, false);
   std::unordered_map<std::uint64_t, std::size_t> latest;  // hash -> last frame with it
-  latest.reserve(frames.size());
-  for (std::size_t i = 0; i < frames.size(); ++i) {
-    const ReceivedFrame& frame = frames[i];
+  for (std::size_t i = 0; i < frames.count; ++i) {
+    const ReceivedFrame frame = frames.at(i);
     if (frame.bytes.empty()) continue;
     auto [slot, fresh] = latest.try_emplace(fnv1a(frame.bytes), i);
     if (fresh) continue;
-    const ReceivedFrame& earlier = frames[slot->second];
+    const ReceivedFrame earlier = frames.at(slot->second);
     if (same_bytes(earlier.bytes, frame.bytes)) {
       if (frame.received_ms && earlier.received_ms) {
         const std::int64_t apart = *frame.received_ms - *earlier.received_ms;
@@ -49,12 +54,12 @@ std::optional<std::int64_t> median(std::vector<std::int64_t> values) {
   return *middle;
 }
 
-std::vector<PassSummary> group_passes(std::span<const ReceivedFrame> frames, std::int64_t silence_ms) {
+std::vector<PassSummary> group_passes(const Frames& frames, std::int64_t silence_ms) {
   std::vector<PassSummary> passes;
   bool timed = false;  // previous_time holds the pass's latest reception time
   std::int64_t previous_time = 0;
-  for (std::size_t i = 0; i < frames.size(); ++i) {
-    const std::optional<std::int64_t> time = frames[i].received_ms;
+  for (std::size_t i = 0; i < frames.count; ++i) {
+    const std::optional<std::int64_t> time = frames.at(i).received_ms;
     const bool silence_broken =
         time && timed && (*time - previous_time > silence_ms || previous_time - *time > silence_ms);
     if (passes.empty() || silence_broken) {
@@ -79,19 +84,28 @@ std::vector<PassSummary> group_passes(std::span<const ReceivedFrame> frames, std
 
 // Consecutive beacons of one pass, duplicates left out, both with their clock.
 template <typename Visit>
-void for_each_beacon_spacing(std::span<const ReceivedFrame> frames, const std::vector<bool>& duplicate,
-                             const PassSummary& pass, Visit visit) {
+void for_each_beacon_spacing(const Frames& frames, const std::vector<bool>& duplicate, const PassSummary& pass,
+                             Visit visit) {
   std::optional<std::size_t> previous;
+  std::int64_t previous_clock = 0;
   for (std::size_t i = pass.first; i <= pass.last; ++i) {
-    if (!frames[i].beacon || duplicate[i] || !frames[i].satellite_time_s) continue;
-    if (previous) visit(*previous, i, *frames[i].satellite_time_s - *frames[*previous].satellite_time_s);
+    if (duplicate[i]) continue;
+    const ReceivedFrame frame = frames.at(i);
+    if (!frame.beacon || !frame.satellite_time_s) continue;
+    if (previous) visit(*previous, i, *frame.satellite_time_s - previous_clock);
     previous = i;
+    previous_clock = *frame.satellite_time_s;
   }
 }
 
 }  // namespace
 
 CaptureInsight analyse_passes(std::span<const ReceivedFrame> frames, const PassOptions& options) {
+  return analyse_passes(frames.size(), [frames](std::size_t i) { return frames[i]; }, options);
+}
+
+CaptureInsight analyse_passes(std::size_t count, const FrameAt& frame_at, const PassOptions& options) {
+  const Frames frames{count, frame_at};
   CaptureInsight insight;
   insight.duplicate = mark_duplicates(frames, options.duplicate_window_ms);
   insight.passes = group_passes(frames, options.silence_ms);
@@ -106,7 +120,7 @@ CaptureInsight analyse_passes(std::span<const ReceivedFrame> frames, const PassO
 
   for (PassSummary& pass : insight.passes) {
     for (std::size_t i = pass.first; i <= pass.last; ++i) {
-      pass.beacons += frames[i].beacon ? 1 : 0;
+      pass.beacons += frames.at(i).beacon ? 1 : 0;
       pass.duplicates += insight.duplicate[i] ? 1 : 0;
     }
     if (!insight.beacon_interval_s) continue;

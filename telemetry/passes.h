@@ -4,6 +4,9 @@
 //
 //   std::vector<telemetry::ReceivedFrame> frames = ...;  // one per frame, in capture order
 //   const telemetry::CaptureInsight insight = telemetry::analyse_passes(frames, {});
+//
+// A large capture need not be copied into such a vector: the second form
+// asks for each frame by its index, as often as it needs it.
 //   for (const telemetry::PassSummary& pass : insight.passes) print(pass);
 //
 // A pass is a run of frames whose reception times are never further apart
@@ -14,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -62,5 +66,9 @@ struct CaptureInsight {
 };
 
 CaptureInsight analyse_passes(std::span<const ReceivedFrame> frames, const PassOptions& options);
+
+// Frame `index` of `count`; its bytes must stay valid while the analysis runs.
+using FrameAt = std::function<ReceivedFrame(std::size_t index)>;
+CaptureInsight analyse_passes(std::size_t count, const FrameAt& frame_at, const PassOptions& options);
 
 }  // namespace telemetry

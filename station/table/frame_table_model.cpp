@@ -1,6 +1,10 @@
 #include "station/table/frame_table_model.h"
 
+#include <QBrush>
+#include <QColor>
 #include <QDateTime>
+#include <QFont>
+#include <QStringList>
 #include <QTimeZone>
 #include <algorithm>
 #include <limits>
@@ -31,6 +35,7 @@ std::vector<FrameColumn> columns_of(FrameSet set) {
     columns.push_back({Kind::destination});
   }
   for (std::size_t i = 0; i < telemetry::kBeaconFieldCount; ++i) columns.push_back({Kind::field, i});
+  columns.push_back({Kind::notes});
   return columns;
 }
 
@@ -57,7 +62,7 @@ QString message_text(const telemetry::FieldValue& value) {
 
 bool is_text_column(const FrameColumn& column) {
   using Kind = FrameColumn::Kind;
-  return column.kind == Kind::source || column.kind == Kind::destination ||
+  return column.kind == Kind::source || column.kind == Kind::destination || column.kind == Kind::notes ||
          (column.kind == Kind::field && kBeaconFields[column.field].encoding == telemetry::Encoding::characters);
 }
 
@@ -114,8 +119,10 @@ std::size_t FrameTableModel::captureFrame(std::size_t source) const {
 }
 
 bool FrameTableModel::passes(std::size_t source) const {
-  if (filter_.message.isEmpty() && !filter_.mode) return true;
+  if (filter_.message.isEmpty() && !filter_.mode && !filter_.frames) return true;
   const std::size_t frame = captureFrame(source);
+  if (filter_.frames && (frame < filter_.frames->first || frame > filter_.frames->second)) return false;
+  if (filter_.message.isEmpty() && !filter_.mode) return true;
   if (!capture_->frame(frame).satellite) return false;
   const auto bytes = capture_->bytes(frame);
   if (filter_.mode) {
@@ -132,7 +139,7 @@ bool FrameTableModel::passes(std::size_t source) const {
 void FrameTableModel::rebuild() {
   rows_.clear();
   const std::size_t count = sourceCount();
-  if (filter_.message.isEmpty() && !filter_.mode) {
+  if (filter_.message.isEmpty() && !filter_.mode && !filter_.frames) {
     rows_.resize(count);
     for (std::size_t i = 0; i < count; ++i) rows_[i] = static_cast<std::uint32_t>(i);
   } else {
@@ -285,6 +292,8 @@ QString FrameTableModel::cellText(int row, int column) const {
       const Ax25Address& address = shown.kind == FrameColumn::Kind::source ? header->source : header->destination;
       return QString::fromLatin1(address.text());
     }
+    case FrameColumn::Kind::notes:
+      return notesText(row);
     case FrameColumn::Kind::field: {
       if (!entry.satellite) return {};
       const telemetry::BeaconField& field = kBeaconFields[shown.field];
@@ -299,9 +308,105 @@ QString FrameTableModel::cellText(int row, int column) const {
   return {};
 }
 
+void FrameTableModel::setInsight(std::shared_ptr<const telemetry::CaptureInsight> insight) {
+  insight_ = std::move(insight);
+  if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void FrameTableModel::setLimits(const telemetry::BeaconLimits& limits) {
+  limits_ = limits;
+  if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+std::optional<std::size_t> FrameTableModel::satelliteIndex(int row) const {
+  const auto k = satelliteNumberOf(row);
+  return k ? std::optional<std::size_t>(static_cast<std::size_t>(*k - 1)) : std::nullopt;
+}
+
+bool FrameTableModel::isDuplicate(int row) const {
+  const auto k = satelliteIndex(row);
+  return k && insight_ && *k < insight_->duplicate.size() && insight_->duplicate[*k];
+}
+
+std::int64_t FrameTableModel::missingBefore(int row) const {
+  const auto k = satelliteIndex(row);
+  if (!k || !insight_) return 0;
+  // Gaps come in frame order: a binary search by the frame after the hole.
+  const auto& gaps = insight_->gaps;
+  const auto found = std::lower_bound(gaps.begin(), gaps.end(), *k,
+                                      [](const telemetry::BeaconGap& gap, std::size_t after) { return gap.after < after; });
+  return found != gaps.end() && found->after == *k ? found->missing_beacons : 0;
+}
+
+QString FrameTableModel::notesText(int row) const {
+  QStringList notes;
+  if (isDuplicate(row)) notes << tr("duplicate");
+  if (const std::int64_t missing = missingBefore(row)) {
+    notes << (missing == 1 ? tr("gap: 1 beacon missing") : tr("gap: %1 beacons missing").arg(missing));
+  }
+  return notes.join(QStringLiteral(", "));
+}
+
+std::optional<double> FrameTableModel::fieldValue(int row, std::size_t field) const {
+  const std::size_t frame = captureFrameOf(row);
+  if (!capture_->frame(frame).satellite) return std::nullopt;
+  const telemetry::BeaconField& layout = kBeaconFields[field];
+  const telemetry::FieldValue value = telemetry::read_field(layout, capture_->bytes(frame));
+  if (value.bytes.size() != layout.bytes.size()) return std::nullopt;
+  return telemetry::scaled(layout, value).to_double();
+}
+
+telemetry::LimitLevel FrameTableModel::limitLevel(int row, int column) const {
+  if (!capture_ || row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) {
+    return telemetry::LimitLevel::none;
+  }
+  const FrameColumn& shown = columns_[static_cast<std::size_t>(column)];
+  if (shown.kind != FrameColumn::Kind::field || !telemetry::takes_limits(kBeaconFields[shown.field])) {
+    return telemetry::LimitLevel::none;
+  }
+  const auto value = fieldValue(row, shown.field);
+  return value ? telemetry::level_of(limits_[shown.field], *value) : telemetry::LimitLevel::none;
+}
+
 QVariant FrameTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   if (role == Qt::DisplayRole) return cellText(index.row(), index.column());
+  if (role == Qt::BackgroundRole) {
+    switch (limitLevel(index.row(), index.column())) {
+      case telemetry::LimitLevel::red:
+        return QBrush(QColor(255, 160, 160));
+      case telemetry::LimitLevel::amber:
+        return QBrush(QColor(255, 215, 130));
+      default:
+        break;
+    }
+    if (index.column() == notesColumn() && missingBefore(index.row()) > 0) return QBrush(QColor(200, 220, 255));
+    return {};
+  }
+  if (role == Qt::ForegroundRole) {
+    // Limit colours are light: dark text reads on them in any palette.
+    if (limitLevel(index.row(), index.column()) >= telemetry::LimitLevel::amber) return QBrush(Qt::black);
+    if (index.column() == notesColumn() && missingBefore(index.row()) > 0) return QBrush(Qt::black);
+    if (isDuplicate(index.row())) return QBrush(Qt::gray);
+    return {};
+  }
+  if (role == Qt::FontRole && isDuplicate(index.row())) {
+    QFont font;
+    font.setItalic(true);
+    return font;
+  }
+  if (role == Qt::ToolTipRole) {
+    QStringList tips;
+    if (isDuplicate(index.row())) {
+      tips << tr("A duplicate: the same bytes were received just before (digipeated or heard twice). "
+                 "Kept in the recording, left out of the plots.");
+    }
+    if (const std::int64_t missing = missingBefore(index.row())) {
+      tips << (missing == 1 ? tr("A beacon of the satellite is missing before this one.")
+                            : tr("%1 beacons of the satellite are missing before this one.").arg(missing));
+    }
+    return tips.isEmpty() ? QVariant() : QVariant(tips.join(QLatin1Char('\n')));
+  }
   if (role == Qt::TextAlignmentRole) {
     const FrameColumn& column = columns_[static_cast<std::size_t>(index.column())];
     const bool number = column.kind == FrameColumn::Kind::number ||
@@ -333,6 +438,8 @@ QVariant FrameTableModel::headerData(int section, Qt::Orientation orientation, i
       return tr("Source");
     case FrameColumn::Kind::field:
       return field_heading(kBeaconFields[column.field]);
+    case FrameColumn::Kind::notes:
+      return tr("Notes");
   }
   return {};
 }

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "station/frames/capture_index.h"
+#include "telemetry/beacon_limits.h"
+#include "telemetry/passes.h"
 
 namespace station {
 
@@ -20,7 +22,8 @@ enum class FrameSet { satellite, all };
 
 // What a column shows: a column of the frame itself, or a beacon field.
 struct FrameColumn {
-  enum class Kind { number, type, reception_time, destination, source, field };
+  // notes: a duplicate, or the beacons missing before the frame.
+  enum class Kind { number, type, reception_time, destination, source, field, notes };
   Kind kind = Kind::number;
   std::size_t field = 0;  // kBeaconFields index, for Kind::field
 };
@@ -28,6 +31,8 @@ struct FrameColumn {
 struct FrameFilter {
   QString message;                  // rows whose message holds it (any case); empty: every row
   std::optional<std::uint8_t> mode;  // rows of this operating mode code
+  // Rows of capture frames first..last (a pass), both included.
+  std::optional<std::pair<std::size_t, std::size_t>> frames;
   bool operator==(const FrameFilter&) const = default;
 };
 
@@ -48,7 +53,21 @@ class FrameTableModel : public QAbstractTableModel {
   // when they pass the filter, at the end whatever the sort.
   void captureGrew();
 
+  // The satellite frames' passes, gaps and duplicates (indices from 0 over
+  // the satellite's frames), shown in the notes column and the rows' style.
+  void setInsight(std::shared_ptr<const telemetry::CaptureInsight> insight);
+  const std::shared_ptr<const telemetry::CaptureInsight>& insight() const { return insight_; }
+  // Limits of the beacon fields: cells past them are coloured.
+  void setLimits(const telemetry::BeaconLimits& limits);
+  const telemetry::BeaconLimits& limits() const { return limits_; }
+  // How a cell's value stands against its field's limits.
+  telemetry::LimitLevel limitLevel(int row, int column) const;
+  bool isDuplicate(int row) const;
+  // Beacons missing just before the row's frame (0: none).
+  std::int64_t missingBefore(int row) const;
+
   const std::vector<FrameColumn>& columns() const { return columns_; }
+  int notesColumn() const { return static_cast<int>(columns_.size()) - 1; }
   // The column that shows a beacon field, or -1.
   int fieldColumn(std::size_t field) const;
 
@@ -76,7 +95,13 @@ class FrameTableModel : public QAbstractTableModel {
   std::size_t captureFrame(std::size_t source) const;
   void sortRows();
 
+  std::optional<double> fieldValue(int row, std::size_t field) const;
+  std::optional<std::size_t> satelliteIndex(int row) const;
+  QString notesText(int row) const;
+
   std::shared_ptr<const CaptureIndex> capture_;
+  std::shared_ptr<const telemetry::CaptureInsight> insight_;
+  telemetry::BeaconLimits limits_ = telemetry::default_limits();
   FrameSet set_ = FrameSet::satellite;
   FrameFilter filter_;
   std::vector<FrameColumn> columns_;

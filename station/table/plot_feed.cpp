@@ -40,7 +40,27 @@ std::vector<SeriesInfo> plotted_series() {
   return series;
 }
 
-PlotSamples plot_samples(const CaptureIndex& capture, std::size_t first, double gap_ms) {
+std::vector<LimitBand> limit_bands(const telemetry::FieldLimits& limits) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  const QColor red(220, 40, 40, 50);
+  const QColor amber(240, 170, 0, 50);
+  const QColor green(40, 170, 60, 30);
+  std::vector<LimitBand> bands;
+  if (!limits.any()) return bands;
+  const double red_low = limits.red_low.value_or(-kInfinity);
+  const double amber_low = limits.amber_low.value_or(red_low);
+  const double red_high = limits.red_high.value_or(kInfinity);
+  const double amber_high = limits.amber_high.value_or(red_high);
+  if (limits.red_low) bands.push_back({-kInfinity, red_low, red});
+  if (limits.amber_low) bands.push_back({red_low, amber_low, amber});
+  bands.push_back({amber_low, amber_high, green});
+  if (limits.amber_high) bands.push_back({amber_high, red_high, amber});
+  if (limits.red_high) bands.push_back({red_high, kInfinity, red});
+  return bands;
+}
+
+PlotSamples plot_samples(const CaptureIndex& capture, std::size_t first, double gap_ms,
+                         const telemetry::CaptureInsight* insight) {
   const std::vector<std::size_t> fields = plotted_fields();
   const std::size_t count = capture.satellite_count() > first ? capture.satellite_count() - first : 0;
   PlotSamples samples;
@@ -51,7 +71,16 @@ PlotSamples plot_samples(const CaptureIndex& capture, std::size_t first, double 
   for (auto& values : samples.values) values.reserve(count);
   double last_reception = kUnknown;
   double last_satellite = kUnknown;
+  // Beacon gaps in order of the frame after each hole.
+  std::size_t next_gap = 0;
+  const auto skip_gaps_before = [&](std::size_t k) {
+    while (insight && next_gap < insight->gaps.size() && insight->gaps[next_gap].after < k) ++next_gap;
+  };
+  skip_gaps_before(first);
   for (std::size_t k = first; k < capture.satellite_count(); ++k) {
+    if (insight && k < insight->duplicate.size() && insight->duplicate[k]) continue;
+    skip_gaps_before(k);
+    const bool after_hole = insight && next_gap < insight->gaps.size() && insight->gaps[next_gap].after == k;
     const auto bytes = capture.bytes(capture.satellite_frame(k));
     const auto reception = capture.reception_ms(k);
     const double reception_ms = reception ? static_cast<double>(*reception) : kUnknown;
@@ -60,7 +89,7 @@ PlotSamples plot_samples(const CaptureIndex& capture, std::size_t first, double 
     const double satellite_ms =
         time.bytes.size() == telemetry::kBeaconFields[kSatelliteTime].bytes.size() ? static_cast<double>(time.raw) * 1000
                                                                                    : kUnknown;
-    if (jumps(last_reception, reception_ms, gap_ms) || jumps(last_satellite, satellite_ms, gap_ms)) {
+    if (after_hole || jumps(last_reception, reception_ms, gap_ms) || jumps(last_satellite, satellite_ms, gap_ms)) {
       samples.breaks.push_back(samples.frames.size());
     }
     if (!std::isnan(reception_ms)) last_reception = reception_ms;

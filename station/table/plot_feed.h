@@ -7,6 +7,8 @@
 #include "station/frames/capture_index.h"
 #include "station/plot/plot_samples.h"
 #include "station/plot/series_info.h"
+#include "telemetry/beacon_limits.h"
+#include "telemetry/passes.h"
 
 namespace station {
 
@@ -15,7 +17,12 @@ std::vector<SeriesInfo> plotted_series();
 
 // One sample per satellite frame from `first` (from 0) on: its number from 1,
 // its two times and each plotted field's value (NaN when the frame lacks it).
-// A line breaks where either time jumps by more than `gap_ms` (a new pass).
-PlotSamples plot_samples(const CaptureIndex& capture, std::size_t first = 0, double gap_ms = 10 * 60 * 1000);
+// A line breaks where either time jumps by more than `gap_ms` (a new pass),
+// and after each hole of the insight's beacon gaps; its duplicates are left out.
+PlotSamples plot_samples(const CaptureIndex& capture, std::size_t first = 0, double gap_ms = 10 * 60 * 1000,
+                         const telemetry::CaptureInsight* insight = nullptr);
+
+// A plotted field's limits as bands: red and amber outside, green between.
+std::vector<LimitBand> limit_bands(const telemetry::FieldLimits& limits);
 
 }  // namespace station

@@ -1,0 +1,26 @@
+#include "station/frames/capture_insight.h"
+
+#include "telemetry/beacon_layout.h"
+#include "telemetry/beacon_values.h"
+
+namespace station {
+
+namespace {
+constexpr std::size_t kSatelliteTime = telemetry::beacon_field_index("satellite_time");
+}  // namespace
+
+telemetry::CaptureInsight analyse_capture(const CaptureIndex& capture, const telemetry::PassOptions& options) {
+  const auto frame_at = [&capture](std::size_t k) {
+    const auto bytes = capture.bytes(capture.satellite_frame(k));
+    const telemetry::BeaconField& field = telemetry::kBeaconFields[kSatelliteTime];
+    const telemetry::FieldValue time = telemetry::read_field(field, bytes);
+    telemetry::ReceivedFrame frame{
+        .bytes = bytes, .received_ms = capture.reception_ms(k), .beacon = true, .satellite_time_s = std::nullopt};
+    // A time cut short by the frame's end is no time.
+    if (time.bytes.size() == field.bytes.size()) frame.satellite_time_s = time.raw;
+    return frame;
+  };
+  return telemetry::analyse_passes(capture.satellite_count(), frame_at, options);
+}
+
+}  // namespace station
