@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -38,12 +39,16 @@
 #include <sstream>
 
 #include "app/station/frame_exports.h"
+#include "app/station/limit_settings.h"
+#include "app/station/limits_dialog.h"
 #include "app/station/listen_dialog.h"
+#include "app/station/pass_list.h"
 #include "capture/kiss_bytes.h"
 #include "link/station_session.h"
 #include "link/tnc_address.h"
 #include "platform/toolkit/file_names.h"
 #include "station/details/frame_details.h"
+#include "station/frames/capture_insight.h"
 #include "station/plot/telemetry_plot.h"
 #include "station/table/frame_table_model.h"
 #include "station/table/plot_feed.h"
@@ -65,13 +70,23 @@ const QString kTopSplitter = QStringLiteral("window/topSplitter");
 const QString kLastFolder = QStringLiteral("files/lastFolder");
 const QString kRecent = QStringLiteral("files/recent");
 const QString kLineWidth = QStringLiteral("plot/lineWidth");
+const QString kSilenceMinutes = QStringLiteral("passes/silenceMinutes");
+constexpr int kDefaultSilenceMinutes = 10;
+
+telemetry::PassOptions pass_options(int silence_minutes) {
+  telemetry::PassOptions options;
+  options.silence_ms = std::int64_t{silence_minutes} * 60 * 1000;
+  return options;
+}
 
 LoadedFrames read_frames(const std::string& path, std::shared_ptr<std::atomic<bool>> cancel,
-                         std::shared_ptr<std::atomic<std::uint64_t>> consumed) {
+                         std::shared_ptr<std::atomic<std::uint64_t>> consumed, telemetry::PassOptions options) {
   LoadedFrames loaded;
   try {
     auto capture = std::make_shared<station::CaptureIndex>(station::read_capture_index(path, cancel.get(), consumed.get()));
-    loaded.samples = station::plot_samples(*capture);
+    auto insight = std::make_shared<const telemetry::CaptureInsight>(station::analyse_capture(*capture, options));
+    loaded.samples = station::plot_samples(*capture, 0, static_cast<double>(options.silence_ms), insight.get());
+    loaded.insight = std::move(insight);
     loaded.capture = std::move(capture);
   } catch (const station::CaptureIndexError& error) {
     loaded.error = QString::fromStdString(error.message);
@@ -110,6 +125,7 @@ StationWindow::StationWindow(QWidget* parent) : QMainWindow(parent) {
   connect(&watcher_, &QFutureWatcher<LoadedFrames>::finished, this, &StationWindow::loadFinished);
   buildLayout();
   buildActions();
+  setLimits(load_limits(QSettings()));
   restoreSettings();
   updateStatus();
   table_->setFocus();
@@ -237,8 +253,22 @@ void StationWindow::buildLayout() {
   main_splitter_->setStretchFactor(1, 2);
   setCentralWidget(main_splitter_);
 
+  passes_ = new PassList;
+  passes_->setSilenceMinutes(QSettings().value(kSilenceMinutes, kDefaultSilenceMinutes).toInt());
+  connect(passes_, &PassList::passChosen, this, &StationWindow::showPass);
+  connect(passes_, &PassList::silenceChanged, this, &StationWindow::setSilenceMinutes);
+  passes_dock_ = new QDockWidget(tr("Passes"));
+  passes_dock_->setObjectName(QStringLiteral("passes"));
+  passes_dock_->setWidget(passes_);
+  addDockWidget(Qt::RightDockWidgetArea, passes_dock_);
+
   status_ = new QLabel;
   statusBar()->addWidget(status_, 1);
+  beacon_wait_ = new QLabel;
+  statusBar()->addPermanentWidget(beacon_wait_);
+  beacon_wait_timer_ = new QTimer(this);
+  beacon_wait_timer_->setInterval(1000);
+  connect(beacon_wait_timer_, &QTimer::timeout, this, &StationWindow::updateBeaconWait);
   live_status_ = new QLabel;
   statusBar()->addPermanentWidget(live_status_);
 }
@@ -302,6 +332,12 @@ void StationWindow::buildActions() {
   zoom_out->setShortcut(QKeySequence::ZoomOut);
   QAction* reset = view->addAction(tr("&Reset Zoom"), plot_, &station::TelemetryPlot::resetZoom);
   reset->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+  view->addSeparator();
+  QAction* passes = passes_dock_->toggleViewAction();
+  passes->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+  view->addAction(passes);
+  QAction* all_passes = view->addAction(tr("All Pa&sses"), this, [this] { passes_->choosePass(PassList::kAllPasses); });
+  all_passes->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
 
   QMenu* station_menu = menuBar()->addMenu(tr("&Station"));
   listen_ = station_menu->addAction(tr("&Listen..."), this, &StationWindow::listenChosen);
@@ -309,6 +345,9 @@ void StationWindow::buildActions() {
   disconnect_ = station_menu->addAction(tr("&Disconnect"), this, &StationWindow::stopListening);
   disconnect_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
   disconnect_->setEnabled(false);
+
+  QMenu* settings = menuBar()->addMenu(tr("Se&ttings"));
+  settings->addAction(tr("&Limits..."), this, &StationWindow::limitsChosen);
 
   QMenu* help = menuBar()->addMenu(tr("&Help"));
   help->addAction(tr("&About TAPIR1 Station"), this, [this] {
@@ -382,7 +421,8 @@ void StationWindow::openCapture(const QString& path) {
   cancel_ = std::make_shared<std::atomic<bool>>(false);
   consumed_ = std::make_shared<std::atomic<std::uint64_t>>(0);
   loading_path_ = path;
-  watcher_.setFuture(QtConcurrent::run(read_frames, platform::file_name_bytes(path), cancel_, consumed_));
+  watcher_.setFuture(QtConcurrent::run(read_frames, platform::file_name_bytes(path), cancel_, consumed_,
+                                       pass_options(passes_->silenceMinutes())));
   if (!progress_) {
     progress_ = new QProgressDialog(this);
     progress_->setWindowTitle(tr("Opening"));
@@ -425,8 +465,11 @@ void StationWindow::loadFinished() {
   last_folder_ = QFileInfo(path).absolutePath();
   rememberRecent(QFileInfo(path).absoluteFilePath());
   setWindowTitle(tr("%1 - TAPIR1 Station").arg(QFileInfo(path).fileName()));
+  insight_ = std::move(loaded.insight);
+  pass_frames_.reset();
   model_->setCapture(capture_);
   plot_->setSamples(std::move(loaded.samples));
+  applyInsight();
   fitColumns();
   if (model_->rowCount() > 0) {
     table_->selectionModel()->setCurrentIndex(model_->index(0, 0),
@@ -474,6 +517,7 @@ void StationWindow::applyFilter() {
   station::FrameFilter filter;
   filter.message = filter_text_->text();
   if (filter_mode_->currentIndex() > 0) filter.mode = static_cast<std::uint8_t>(filter_mode_->currentData().toInt());
+  filter.frames = pass_frames_;
   model_->setFilter(filter);
   if (model_->rowCount() > 0) {
     table_->selectionModel()->setCurrentIndex(model_->index(0, 0),
@@ -534,10 +578,15 @@ void StationWindow::selectionChanged() {
 
 void StationWindow::selectSatelliteFrame(qint64 k) {
   auto row = model_->rowOfSatelliteFrame(k);
-  if (!row && (!model_->filter().message.isEmpty() || model_->filter().mode)) {
+  if (!row && (!model_->filter().message.isEmpty() || model_->filter().mode || model_->filter().frames)) {
     // The frame is filtered out: show every row again, so that it can be selected.
     filter_text_->clear();
     filter_mode_->setCurrentIndex(0);
+    pass_frames_.reset();
+    {
+      const QSignalBlocker quiet(passes_);
+      passes_->choosePass(PassList::kAllPasses);
+    }
     applyFilter();
     row = model_->rowOfSatelliteFrame(k);
   }
@@ -656,6 +705,10 @@ std::optional<QString> StationWindow::startListening(const QString& address, con
   session_ = std::move(session);
   live_ = std::make_shared<station::CaptureIndex>();
   capture_ = live_;
+  insight_.reset();
+  pass_frames_.reset();
+  last_beacon_ms_.reset();
+  beacon_wait_timer_->start();
   capture_path_ = record_path;
   last_live_time_.clear();
   setWindowTitle(tr("%1 - TAPIR1 Station").arg(QFileInfo(record_path).fileName()));
@@ -663,6 +716,7 @@ std::optional<QString> StationWindow::startListening(const QString& address, con
   station::PlotSamples empty;
   empty.values.resize(static_cast<std::size_t>(plot_->seriesCount()));
   plot_->setSamples(std::move(empty));
+  applyInsight();
   listen_->setEnabled(false);
   disconnect_->setEnabled(true);
   updateStatus();
@@ -675,9 +729,11 @@ void StationWindow::stopListening() {
   if (!session_) return;
   session_->stop();
   session_.reset();
+  beacon_wait_timer_->stop();
   listen_->setEnabled(true);
   disconnect_->setEnabled(false);
   updateLiveStatus();
+  updateBeaconWait();
 }
 
 void StationWindow::liveFrame(const live::LiveFrame& frame) {
@@ -697,7 +753,14 @@ void StationWindow::liveFrame(const live::LiveFrame& frame) {
   live_->append(capture::kiss::kDataCommand, frame.ax25(), false);
   model_->captureGrew();
   if (live_->frame(live_->frame_count() - 1).satellite) {
-    plot_->appendSamples(station::plot_samples(*live_, live_->satellite_count() - 1));
+    // A pass is a few hundred beacons: analysed whole again at each one.
+    analyse();
+    const std::size_t newest = live_->satellite_count() - 1;
+    if (!insight_->duplicate[newest]) last_beacon_ms_ = frame.received_ms();
+    station::PlotSamples added = station::plot_samples(*live_, newest, 60'000.0 * passes_->silenceMinutes(), insight_.get());
+    if (!added.frames.empty()) plot_->appendSamples(std::move(added));  // a duplicate adds none
+    applyInsight();
+    updateBeaconWait();
   }
   if (!table_->selectionModel()->currentIndex().isValid() && model_->rowCount() > 0) {
     table_->selectionModel()->setCurrentIndex(model_->index(0, 0),
@@ -722,6 +785,112 @@ void StationWindow::updateLiveStatus() {
   text += (frames == 1 ? tr(" - 1 frame received") : tr(" - %1 frames received").arg(frames));
   if (!last_live_time_.isEmpty()) text += tr(", the last at %1").arg(last_live_time_);
   live_status_->setText(text);
+}
+
+}  // namespace station_app
+
+namespace station_app {
+
+void StationWindow::analyse() {
+  if (!capture_) {
+    insight_.reset();
+    return;
+  }
+  insight_ = std::make_shared<const telemetry::CaptureInsight>(
+      station::analyse_capture(*capture_, pass_options(passes_->silenceMinutes())));
+}
+
+void StationWindow::applyInsight() {
+  model_->setInsight(insight_);
+  passes_->setInsight(capture_, insight_);
+}
+
+void StationWindow::setSilenceMinutes(int minutes) {
+  if (passes_->silenceMinutes() != minutes) {
+    passes_->setSilenceMinutes(minutes);  // comes back here through its signal
+    return;
+  }
+  QSettings().setValue(kSilenceMinutes, minutes);
+  if (!capture_) return;
+  analyse();
+  showPass(PassList::kAllPasses);
+  plot_->setSamples(station::plot_samples(*capture_, 0, 60'000.0 * minutes, insight_.get()));
+  applyInsight();
+}
+
+void StationWindow::showPass(int pass) {
+  const bool known = insight_ && pass >= 0 && static_cast<std::size_t>(pass) < insight_->passes.size() && capture_;
+  if (known) {
+    const telemetry::PassSummary& summary = insight_->passes[static_cast<std::size_t>(pass)];
+    pass_frames_ = std::pair(capture_->satellite_frame(summary.first), capture_->satellite_frame(summary.last));
+  } else {
+    pass_frames_.reset();
+  }
+  if (passes_->chosenPass() != (known ? pass : PassList::kAllPasses)) {
+    const QSignalBlocker quiet(passes_);
+    passes_->choosePass(known ? pass : PassList::kAllPasses);
+  }
+  applyFilter();
+  if (known) {
+    const telemetry::PassSummary& summary = insight_->passes[static_cast<std::size_t>(pass)];
+    plot_->zoomToFrames(static_cast<std::int64_t>(summary.first) + 1, static_cast<std::int64_t>(summary.last) + 1);
+  } else {
+    plot_->resetZoom();
+  }
+}
+
+void StationWindow::setLimits(const telemetry::BeaconLimits& limits) {
+  limits_ = limits;
+  model_->setLimits(limits);
+  details_->setLimits(limits);
+  int series = 0;
+  for (std::size_t i = 0; i < telemetry::kBeaconFieldCount; ++i) {
+    if (!telemetry::kBeaconFields[i].plotted) continue;
+    plot_->setBands(series++, station::limit_bands(limits[i]));
+  }
+  currentRowChanged();  // the details name the limits crossed
+}
+
+void StationWindow::limitsChosen() {
+  LimitsDialog dialog(limits_, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  QSettings settings;
+  save_limits(settings, dialog.limits());
+  setLimits(dialog.limits());
+}
+
+QString StationWindow::beaconWaitText() const { return beacon_wait_->text(); }
+
+void StationWindow::updateBeaconWait() {
+  if (!session_ || !last_beacon_ms_) {
+    beacon_wait_->setText(session_ ? tr("No beacon yet") : QString());
+    beacon_wait_->setStyleSheet(QString());
+    return;
+  }
+  const std::int64_t since = std::max<std::int64_t>(0, QDateTime::currentMSecsSinceEpoch() - *last_beacon_ms_);
+  const auto wait = station::beacon_wait(since, insight_ ? insight_->beacon_interval_s : std::nullopt,
+                                         pass_options(passes_->silenceMinutes()).silence_ms);
+  const std::int64_t seconds = since / 1000;
+  const QString elapsed = seconds < 60 ? tr("%1 s").arg(seconds)
+                                       : tr("%1 min %2 s").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+  switch (wait) {
+    case station::BeaconWait::on_time:
+      beacon_wait_->setText(tr("Last beacon %1 ago").arg(elapsed));
+      beacon_wait_->setStyleSheet(QString());
+      break;
+    case station::BeaconWait::late:
+      beacon_wait_->setText(tr("Last beacon %1 ago: late").arg(elapsed));
+      beacon_wait_->setStyleSheet(QStringLiteral("background: #ffd782; color: black; padding: 0 4px"));
+      break;
+    case station::BeaconWait::overdue:
+      beacon_wait_->setText(tr("Last beacon %1 ago: overdue").arg(elapsed));
+      beacon_wait_->setStyleSheet(QStringLiteral("background: #ffa0a0; color: black; padding: 0 4px"));
+      break;
+    case station::BeaconWait::pass_over:
+      beacon_wait_->setText(tr("Last beacon %1 ago: the pass is over").arg(elapsed));
+      beacon_wait_->setStyleSheet(QString());
+      break;
+  }
 }
 
 }  // namespace station_app

@@ -13,10 +13,13 @@
 
 #include "station/frames/capture_index.h"
 #include "station/plot/plot_samples.h"
+#include "telemetry/beacon_limits.h"
+#include "telemetry/passes.h"
 
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDockWidget;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -38,10 +41,13 @@ class StationSession;
 
 namespace station_app {
 
+class PassList;
+
 // What reading a capture gave: the frames and their plot samples, or why not.
 struct LoadedFrames {
   std::shared_ptr<const station::CaptureIndex> capture;
   station::PlotSamples samples;
+  std::shared_ptr<const telemetry::CaptureInsight> insight;
   QString error;  // empty when read
   bool cancelled = false;
 };
@@ -68,6 +74,20 @@ class StationWindow : public QMainWindow {
   QTableView* table() const { return table_; }
   station::FrameDetails* details() const { return details_; }
   station::TelemetryPlot* plot() const { return plot_; }
+  PassList* passList() const { return passes_; }
+
+  // The capture's passes, beacon gaps and duplicates (satellite frames from 0).
+  const std::shared_ptr<const telemetry::CaptureInsight>& insight() const { return insight_; }
+  // Shows pass `pass` (from 0) alone in the table and the plots; PassList::kAllPasses: all.
+  void showPass(int pass);
+  // A longer silence between beacons starts a new pass (remembered).
+  void setSilenceMinutes(int minutes);
+
+  // Settings > Limits: colours the table, bands the plots, named in the details (remembered).
+  void setLimits(const telemetry::BeaconLimits& limits);
+  const telemetry::BeaconLimits& limits() const { return limits_; }
+  // The time since the last beacon while listening, as the status bar shows it.
+  QString beaconWaitText() const;
 
   // Station > Listen: a new, empty table that receives the TNC's frames as
   // they come, each recorded into `record_path` first. Gives the error text
@@ -117,6 +137,10 @@ class StationWindow : public QMainWindow {
   void exportPlotChosen();
   void exportHexChosen();
   void listenChosen();
+  void limitsChosen();
+  void analyse();
+  void applyInsight();
+  void updateBeaconWait();
   void liveFrame(const live::LiveFrame& frame);
   void updateLiveStatus();
   QString chooseSavePath(const QString& title, const QString& filter, const QString& suffix);
@@ -155,6 +179,14 @@ class StationWindow : public QMainWindow {
   QAction* listen_;
   QAction* disconnect_;
   QString last_live_time_;
+  PassList* passes_;
+  QDockWidget* passes_dock_;
+  std::shared_ptr<const telemetry::CaptureInsight> insight_;
+  telemetry::BeaconLimits limits_;
+  std::optional<std::pair<std::size_t, std::size_t>> pass_frames_;  // the pass shown alone, capture frames
+  QLabel* beacon_wait_;
+  QTimer* beacon_wait_timer_;
+  std::optional<std::int64_t> last_beacon_ms_;  // the station's clock at the last live beacon
   std::optional<std::int64_t> plot_current_;
   std::vector<std::int64_t> plot_selected_;
 };

@@ -9,6 +9,7 @@
 #include "platform/runtime/errors.h"
 #include "station/frames/ax25_header.h"
 #include "telemetry/beacon_layout.h"
+#include "telemetry/beacon_values.h"
 #include "telemetry/decode.h"
 
 namespace station {
@@ -83,6 +84,7 @@ void FrameDetails::showFrame(std::shared_ptr<const CaptureIndex> capture, std::o
   capture_ = std::move(capture);
   frame_ = capture_ && frame && *frame < capture_->frame_count() ? frame : std::nullopt;
   labels_.clear();
+  crossed_.clear();
   header_.clear();
   QString hex;
   if (frame_) {
@@ -101,6 +103,7 @@ void FrameDetails::showFrame(std::shared_ptr<const CaptureIndex> capture, std::o
       } catch (const platform::ConvertError& error) {
         labels_ << tr("The decoding stops: %1").arg(QString::fromLatin1(error.what()));
       }
+      crossed_ = crossedLimits(bytes);
     } else if (capture_->frame(*frame_).is_time_stamp()) {
       labels_ << tr("Reception time stamp");
     } else {
@@ -130,9 +133,32 @@ void FrameDetails::showFrame(std::shared_ptr<const CaptureIndex> capture, std::o
       hex += hex_byte(bytes[i]);
     }
   }
-  summary_->setPlainText((labels_ + QStringList{QString()} + header_).join(QLatin1Char('\n')).trimmed());
+  QStringList lines = labels_;
+  if (!crossed_.isEmpty()) lines << QString() << crossed_;
+  summary_->setPlainText((lines + QStringList{QString()} + header_).join(QLatin1Char('\n')).trimmed());
   hex_->setPlainText(hex);
   cursorMoved();
+}
+
+QStringList FrameDetails::crossedLimits(std::span<const std::uint8_t> bytes) const {
+  QStringList crossed;
+  for (std::size_t i = 0; i < telemetry::kBeaconFieldCount; ++i) {
+    const telemetry::BeaconField& field = telemetry::kBeaconFields[i];
+    if (!telemetry::takes_limits(field) || !limits_[i].any()) continue;
+    const telemetry::FieldValue value = telemetry::read_field(field, bytes);
+    if (value.bytes.size() != field.bytes.size()) continue;
+    const double number = telemetry::scaled(field, value).to_double();
+    const auto limit = telemetry::crossed_limit(limits_[i], number);
+    if (!limit) continue;
+    const QString unit = QString::fromUtf8(field.unit.data(), static_cast<qsizetype>(field.unit.size()));
+    const QString level = limit->level == telemetry::LimitLevel::red ? tr("red") : tr("amber");
+    crossed << (limit->below ? tr("%1 %2 %3 is below its %4 limit of %5 %3")
+                             : tr("%1 %2 %3 is above its %4 limit of %5 %3"))
+                   .arg(QString::fromUtf8(field.title.data(), static_cast<qsizetype>(field.title.size())),
+                        QString::number(number), unit, level, QString::number(limit->limit))
+                   .trimmed();
+  }
+  return crossed;
 }
 
 QString FrameDetails::hexText() const { return hex_->toPlainText(); }

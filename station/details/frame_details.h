@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "station/frames/capture_index.h"
+#include "telemetry/beacon_limits.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -25,8 +26,12 @@ class FrameDetails : public QWidget {
   // Frame `frame` (from 0) of the capture; nothing: an empty pane.
   void showFrame(std::shared_ptr<const CaptureIndex> capture, std::optional<std::size_t> frame);
 
-  // What the pane shows, line by line: the label texts, then the header.
+  // The limits the pane names when a value crosses one (from the next frame shown).
+  void setLimits(const telemetry::BeaconLimits& limits) { limits_ = limits; }
+
+  // What the pane shows, line by line: the label texts, the limits crossed, then the header.
   QStringList labelTexts() const { return labels_; }
+  QStringList limitTexts() const { return crossed_; }
   QStringList headerTexts() const { return header_; }
   QString hexText() const;
   // The field under the hex view's cursor, as the pane names it.
@@ -36,11 +41,14 @@ class FrameDetails : public QWidget {
 
  private:
   void cursorMoved();
+  QStringList crossedLimits(std::span<const std::uint8_t> bytes) const;
 
   std::shared_ptr<const CaptureIndex> capture_;
   std::optional<std::size_t> frame_;
   QStringList labels_;
+  QStringList crossed_;
   QStringList header_;
+  telemetry::BeaconLimits limits_ = telemetry::default_limits();
   QPlainTextEdit* summary_;
   QPlainTextEdit* hex_;
   QLabel* field_;

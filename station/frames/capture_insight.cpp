@@ -24,3 +24,16 @@ telemetry::CaptureInsight analyse_capture(const CaptureIndex& capture, const tel
 }
 
 }  // namespace station
+
+namespace station {
+
+BeaconWait beacon_wait(std::int64_t since_last_ms, std::optional<std::int64_t> interval_s, std::int64_t silence_ms) noexcept {
+  if (since_last_ms > silence_ms) return BeaconWait::pass_over;
+  if (!interval_s || *interval_s <= 0) return BeaconWait::on_time;
+  const std::int64_t interval_ms = *interval_s * 1000;
+  if (since_last_ms > 3 * interval_ms) return BeaconWait::overdue;
+  if (2 * since_last_ms > 3 * interval_ms) return BeaconWait::late;
+  return BeaconWait::on_time;
+}
+
+}  // namespace station

@@ -12,3 +12,15 @@ namespace station {
 telemetry::CaptureInsight analyse_capture(const CaptureIndex& capture, const telemetry::PassOptions& options);
 
 }  // namespace station
+
+namespace station {
+
+// How long the wait for the satellite's next beacon has grown, live: late
+// past one and a half beacon intervals, overdue past three, and no longer
+// waited for once the silence ends the pass. Without an interval yet, a
+// beacon is never late.
+enum class BeaconWait { on_time, late, overdue, pass_over };
+
+BeaconWait beacon_wait(std::int64_t since_last_ms, std::optional<std::int64_t> interval_s, std::int64_t silence_ms) noexcept;
+
+}  // namespace station

@@ -32,7 +32,7 @@ struct FrameFilter {
   QString message;                  // rows whose message holds it (any case); empty: every row
   std::optional<std::uint8_t> mode;  // rows of this operating mode code
   // Rows of capture frames first..last (a pass), both included.
-  std::optional<std::pair<std::size_t, std::size_t>> frames;
+  std::optional<std::pair<std::size_t, std::size_t>> frames = std::nullopt;
   bool operator==(const FrameFilter&) const = default;
 };
 
