@@ -1,7 +1,11 @@
 #include "app/station/listen_dialog.h"
 
 #include <QDateTime>
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QSpinBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -20,6 +24,12 @@ namespace station_app {
 namespace {
 const QString kAddress = QStringLiteral("listen/address");
 const QString kRecordFolder = QStringLiteral("listen/recordFolder");
+const QString kForward = QStringLiteral("forwarding/enabled");
+const QString kSidsUrl = QStringLiteral("forwarding/url");
+const QString kNoradId = QStringLiteral("forwarding/noradId");
+const QString kCallsign = QStringLiteral("forwarding/callsign");
+const QString kLatitude = QStringLiteral("forwarding/latitude");
+const QString kLongitude = QStringLiteral("forwarding/longitude");
 }  // namespace
 
 ListenDialog::ListenDialog(QWidget* parent) : QDialog(parent) {
@@ -33,6 +43,34 @@ ListenDialog::ListenDialog(QWidget* parent) : QDialog(parent) {
   auto* record_row = new QHBoxLayout;
   record_row->addWidget(record_, 1);
   record_row->addWidget(browse);
+  forward_ = new QGroupBox(tr("&Forward the satellite's frames to SatNOGS"));
+  forward_->setCheckable(true);
+  forward_->setChecked(settings.value(kForward, false).toBool());
+  sids_url_ = new QLineEdit(settings.value(kSidsUrl, QStringLiteral("https://db.satnogs.org/api/telemetry/")).toString());
+  norad_id_ = new QSpinBox;
+  norad_id_->setRange(0, 999999999);
+  norad_id_->setSpecialValueText(tr("(not set)"));
+  norad_id_->setValue(settings.value(kNoradId, 0).toInt());
+  callsign_ = new QLineEdit(settings.value(kCallsign).toString());
+  latitude_ = new QDoubleSpinBox;
+  latitude_->setRange(-90, 90);
+  latitude_->setDecimals(4);
+  latitude_->setSuffix(QStringLiteral(" \u00B0"));
+  latitude_->setToolTip(tr("Degrees, north positive"));
+  latitude_->setValue(settings.value(kLatitude, 0.0).toDouble());
+  longitude_ = new QDoubleSpinBox;
+  longitude_->setRange(-180, 180);
+  longitude_->setDecimals(4);
+  longitude_->setSuffix(QStringLiteral(" \u00B0"));
+  longitude_->setToolTip(tr("Degrees, east positive"));
+  longitude_->setValue(settings.value(kLongitude, 0.0).toDouble());
+  auto* forward_form = new QFormLayout(forward_);
+  forward_form->addRow(tr("Server &URL:"), sids_url_);
+  forward_form->addRow(tr("&NORAD ID:"), norad_id_);
+  forward_form->addRow(tr("&Call sign:"), callsign_);
+  forward_form->addRow(tr("L&atitude:"), latitude_);
+  forward_form->addRow(tr("L&ongitude:"), longitude_);
+
   error_ = new QLabel;
   error_->setStyleSheet(QStringLiteral("color: palette(link)"));
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -42,6 +80,7 @@ ListenDialog::ListenDialog(QWidget* parent) : QDialog(parent) {
   auto* form = new QFormLayout(this);
   form->addRow(tr("&TNC address:"), address_);
   form->addRow(tr("&Record into:"), record_row);
+  form->addRow(forward_);
   form->addRow(error_);
   form->addRow(buttons);
 }
@@ -49,6 +88,18 @@ ListenDialog::ListenDialog(QWidget* parent) : QDialog(parent) {
 QString ListenDialog::address() const { return address_->text().trimmed(); }
 
 QString ListenDialog::recordPath() const { return record_->text().trimmed(); }
+
+std::optional<live::SidsSettings> ListenDialog::sids() const {
+  if (!forward_->isChecked()) return std::nullopt;
+  live::SidsSettings sids;
+  sids.url = QUrl(sids_url_->text().trimmed());
+  sids.station.norad_id = static_cast<std::uint32_t>(norad_id_->value());
+  sids.station.callsign = callsign_->text().trimmed().toStdString();
+  sids.station.latitude = latitude_->value();
+  sids.station.longitude = longitude_->value();
+  sids.station.version = (QStringLiteral("tapir1-station ") + QApplication::applicationVersion()).toStdString();
+  return sids;
+}
 
 QString ListenDialog::defaultRecordPath() {
   QString folder = QSettings().value(kRecordFolder).toString();
@@ -77,7 +128,26 @@ void ListenDialog::accept() {
     record_->setFocus();
     return;
   }
+  if (forward_->isChecked()) {
+    const QUrl url(sids_url_->text().trimmed());
+    if (!url.isValid() || (url.scheme() != QStringLiteral("http") && url.scheme() != QStringLiteral("https"))) {
+      error_->setText(tr("The server URL must be http:// or https://."));
+      sids_url_->setFocus();
+      return;
+    }
+    if (norad_id_->value() == 0 || callsign_->text().trimmed().isEmpty()) {
+      error_->setText(tr("Forwarding needs the satellite's NORAD ID and your call sign."));
+      (norad_id_->value() == 0 ? static_cast<QWidget*>(norad_id_) : callsign_)->setFocus();
+      return;
+    }
+  }
   QSettings settings;
+  settings.setValue(kForward, forward_->isChecked());
+  settings.setValue(kSidsUrl, sids_url_->text().trimmed());
+  settings.setValue(kNoradId, norad_id_->value());
+  settings.setValue(kCallsign, callsign_->text().trimmed());
+  settings.setValue(kLatitude, latitude_->value());
+  settings.setValue(kLongitude, longitude_->value());
   settings.setValue(kAddress, address());
   settings.setValue(kRecordFolder, QFileInfo(recordPath()).absolutePath());
   QDialog::accept();

@@ -38,6 +38,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/station/forwarding_log.h"
 #include "app/station/frame_exports.h"
 #include "app/station/limit_settings.h"
 #include "app/station/limits_dialog.h"
@@ -261,6 +262,13 @@ void StationWindow::buildLayout() {
   passes_dock_->setObjectName(QStringLiteral("passes"));
   passes_dock_->setWidget(passes_);
   addDockWidget(Qt::RightDockWidgetArea, passes_dock_);
+  forwarding_ = new ForwardingLog;
+  forwarding_->setForwarder(nullptr, {});
+  forwarding_dock_ = new QDockWidget(tr("Forwarding"));
+  forwarding_dock_->setObjectName(QStringLiteral("forwarding"));
+  forwarding_dock_->setWidget(forwarding_);
+  addDockWidget(Qt::RightDockWidgetArea, forwarding_dock_);
+  forwarding_dock_->hide();  // shown when a session forwards
 
   status_ = new QLabel;
   statusBar()->addWidget(status_, 1);
@@ -336,6 +344,7 @@ void StationWindow::buildActions() {
   QAction* passes = passes_dock_->toggleViewAction();
   passes->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
   view->addAction(passes);
+  view->addAction(forwarding_dock_->toggleViewAction());
   QAction* all_passes = view->addAction(tr("All Pa&sses"), this, [this] { passes_->choosePass(PassList::kAllPasses); });
   all_passes->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
 
@@ -681,10 +690,11 @@ namespace station_app {
 void StationWindow::listenChosen() {
   ListenDialog dialog(this);
   if (dialog.exec() != QDialog::Accepted) return;
-  if (const auto error = startListening(dialog.address(), dialog.recordPath())) showError(*error);
+  if (const auto error = startListening(dialog.address(), dialog.recordPath(), dialog.sids())) showError(*error);
 }
 
-std::optional<QString> StationWindow::startListening(const QString& address, const QString& record_path) {
+std::optional<QString> StationWindow::startListening(const QString& address, const QString& record_path,
+                                                     std::optional<live::SidsSettings> sids) {
   const live::ParsedTncAddress parsed = live::parse_tnc_address(address);
   if (!parsed.address) return parsed.error;
   if (watcher_.isRunning()) {
@@ -695,6 +705,16 @@ std::optional<QString> StationWindow::startListening(const QString& address, con
   live::StationSettings settings;
   settings.tnc = *parsed.address;
   settings.record_path = record_path;
+  settings.sids = std::move(sids);
+  // The session asks just after announcing the frame, when liveFrame has
+  // told whether it is a duplicate: those are recorded, never forwarded.
+  settings.forward_filter = [this](std::span<const std::uint8_t> ax25) {
+    if (!live::is_satellite_ax25(ax25) || newest_duplicate_ || !live_ || live_->satellite_count() == 0) return false;
+    forwarded_frames_.push_back(static_cast<std::int64_t>(live_->satellite_count()));
+    return true;
+  };
+  forwarded_frames_.clear();
+  newest_duplicate_ = false;
   auto session = std::make_unique<live::StationSession>(std::move(settings));
   connect(session.get(), &live::StationSession::frameReceived, this, &StationWindow::liveFrame);
   connect(session.get(), &live::StationSession::statusChanged, this, &StationWindow::updateLiveStatus);
@@ -703,6 +723,11 @@ std::optional<QString> StationWindow::startListening(const QString& address, con
   });
   if (const auto error = session->start()) return *error;
   session_ = std::move(session);
+  forwarding_->setForwarder(session_->forwarder(), [this](const live::SidsPost& post) -> std::optional<std::int64_t> {
+    if (post.id == 0 || post.id > forwarded_frames_.size()) return std::nullopt;
+    return forwarded_frames_[post.id - 1];
+  });
+  if (session_->forwarder()) forwarding_dock_->show();
   live_ = std::make_shared<station::CaptureIndex>();
   capture_ = live_;
   insight_.reset();
@@ -756,7 +781,8 @@ void StationWindow::liveFrame(const live::LiveFrame& frame) {
     // A pass is a few hundred beacons: analysed whole again at each one.
     analyse();
     const std::size_t newest = live_->satellite_count() - 1;
-    if (!insight_->duplicate[newest]) last_beacon_ms_ = frame.received_ms();
+    newest_duplicate_ = insight_->duplicate[newest];
+    if (!newest_duplicate_) last_beacon_ms_ = frame.received_ms();
     station::PlotSamples added = station::plot_samples(*live_, newest, 60'000.0 * passes_->silenceMinutes(), insight_.get());
     if (!added.frames.empty()) plot_->appendSamples(std::move(added));  // a duplicate adds none
     applyInsight();

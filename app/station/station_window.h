@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "link/sids_forwarder.h"
 #include "station/frames/capture_index.h"
 #include "station/plot/plot_samples.h"
 #include "telemetry/beacon_limits.h"
@@ -41,6 +42,7 @@ class StationSession;
 
 namespace station_app {
 
+class ForwardingLog;
 class PassList;
 
 // What reading a capture gave: the frames and their plot samples, or why not.
@@ -75,6 +77,7 @@ class StationWindow : public QMainWindow {
   station::FrameDetails* details() const { return details_; }
   station::TelemetryPlot* plot() const { return plot_; }
   PassList* passList() const { return passes_; }
+  ForwardingLog* forwardingLog() const { return forwarding_; }
 
   // The capture's passes, beacon gaps and duplicates (satellite frames from 0).
   const std::shared_ptr<const telemetry::CaptureInsight>& insight() const { return insight_; }
@@ -90,9 +93,11 @@ class StationWindow : public QMainWindow {
   QString beaconWaitText() const;
 
   // Station > Listen: a new, empty table that receives the TNC's frames as
-  // they come, each recorded into `record_path` first. Gives the error text
+  // they come, each recorded into `record_path` first, and the satellite's
+  // frames forwarded to `sids` (duplicates left out). Gives the error text
   // when the address does not read or the recording cannot be opened.
-  std::optional<QString> startListening(const QString& address, const QString& record_path);
+  std::optional<QString> startListening(const QString& address, const QString& record_path,
+                                        std::optional<live::SidsSettings> sids = std::nullopt);
   void stopListening();
   bool isListening() const { return session_ != nullptr; }
   QString liveStatusText() const;
@@ -180,6 +185,10 @@ class StationWindow : public QMainWindow {
   QAction* disconnect_;
   QString last_live_time_;
   PassList* passes_;
+  ForwardingLog* forwarding_;
+  QDockWidget* forwarding_dock_;
+  bool newest_duplicate_ = false;  // the live frame just received, for the forwarding filter
+  std::vector<std::int64_t> forwarded_frames_;  // the satellite's frame of each post, by post id - 1
   QDockWidget* passes_dock_;
   std::shared_ptr<const telemetry::CaptureInsight> insight_;
   telemetry::BeaconLimits limits_;
