@@ -36,12 +36,11 @@ struct DefaultLimit {
 };
 
 // A 1S lithium cell, the satellite's power budget and a cubesat's
-// temperature range. Fields not named here have no limits.
+// temperature range. Other fields have none until the user sets them.
 inline const DefaultLimit kDefaultLimits[] = {
     {"battery_voltage_v", {.red_low = 3.3, .amber_low = 3.5, .amber_high = 4.2, .red_high = 4.25}},
     {"battery_current_ma", {.red_low = std::nullopt, .amber_low = std::nullopt, .amber_high = 1000, .red_high = 1500}},
     {"temperature_c", {.red_low = -30, .amber_low = -20, .amber_high = 60, .red_high = 70}},
-    {"rejected_commands", {.red_low = std::nullopt, .amber_low = std::nullopt, .amber_high = 0, .red_high = 10}},
 };
 
 // One entry per row of kBeaconFields.

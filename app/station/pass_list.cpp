@@ -15,9 +15,8 @@ namespace {
 
 enum Column { kStart, kEnd, kDuration, kFrames, kBeacons, kDuplicates, kMissing, kLongestSilence, kColumnCount };
 
-QString utc(const std::optional<std::int64_t>& ms) {
-  return ms ? QDateTime::fromMSecsSinceEpoch(*ms, QTimeZone::utc()).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
-            : QString();
+QString utc(const std::optional<std::int64_t>& ms, const QString& format) {
+  return ms ? QDateTime::fromMSecsSinceEpoch(*ms, QTimeZone::utc()).toString(format) : QString();
 }
 
 // "12:34" or "1:02:03": minutes and seconds, hours when there are any.
@@ -38,8 +37,11 @@ QTableWidgetItem* cell(const QString& text, bool number) {
 
 PassList::PassList(QWidget* parent) : QWidget(parent) {
   table_ = new QTableWidget(0, kColumnCount);
-  table_->setHorizontalHeaderLabels({tr("Start (UTC)"), tr("End (UTC)"), tr("Duration"), tr("Frames"), tr("Beacons"),
-                                     tr("Duplicates"), tr("Missing"), tr("Longest silence")});
+  // Short headings, so that the list fits beside the table; the tooltips say more.
+  table_->setHorizontalHeaderLabels({tr("Start (UTC)"), tr("End"), tr("Length"), tr("Frames"), tr("Beacons"),
+                                     tr("Dup."), tr("Missing"), tr("Silence")});
+  table_->horizontalHeaderItem(kDuplicates)->setToolTip(tr("Duplicates: frames received again within 30 s"));
+  table_->horizontalHeaderItem(kLongestSilence)->setToolTip(tr("The longest silence between two frames of the pass"));
   table_->horizontalHeaderItem(kFrames)->setToolTip(tr("Frames of the capture in the pass, other stations' included"));
   table_->horizontalHeaderItem(kBeacons)->setToolTip(tr("Frames of the satellite, duplicates included"));
   table_->horizontalHeaderItem(kMissing)->setToolTip(tr("Beacons the satellite's interval says were sent but not received"));
@@ -66,6 +68,9 @@ PassList::PassList(QWidget* parent) : QWidget(parent) {
   bar->addWidget(new QLabel(tr("New pass after a silence of")));
   bar->addWidget(silence_);
   bar->addStretch(1);
+  interval_ = new QLabel;
+  interval_->setToolTip(tr("The satellite's beacon interval: the median spacing of its own clock"));
+  bar->addWidget(interval_);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addLayout(bar);
@@ -91,8 +96,9 @@ void PassList::setInsight(std::shared_ptr<const station::CaptureIndex> capture,
     duplicates += pass.duplicates;
     missing += pass.missing_beacons;
     const int row = p + 1;
-    table_->setItem(row, kStart, cell(utc(pass.start_ms), false));
-    table_->setItem(row, kEnd, cell(utc(pass.end_ms), false));
+    table_->setItem(row, kStart, cell(utc(pass.start_ms, QStringLiteral("yyyy-MM-dd hh:mm:ss")), false));
+    table_->setItem(row, kEnd, cell(utc(pass.end_ms, QStringLiteral("hh:mm:ss")), false));
+    table_->item(row, kEnd)->setToolTip(utc(pass.end_ms, QStringLiteral("yyyy-MM-dd hh:mm:ss 'UTC'")));
     table_->setItem(row, kDuration, cell(span(pass.duration_ms()), true));
     table_->setItem(row, kFrames, cell(QString::number(frames), true));
     table_->setItem(row, kBeacons, cell(QString::number(pass.beacons), true));
@@ -101,10 +107,9 @@ void PassList::setInsight(std::shared_ptr<const station::CaptureIndex> capture,
     table_->setItem(row, kLongestSilence, cell(span(pass.longest_silence_ms), true));
   }
   table_->setItem(0, kStart, cell(passes == 1 ? tr("All passes (1)") : tr("All passes (%1)").arg(passes), false));
-  table_->setItem(0, kEnd, cell(insight && insight->beacon_interval_s
-                                    ? tr("beacon every %1 s").arg(*insight->beacon_interval_s)
-                                    : QString(),
-                                false));
+  table_->setItem(0, kEnd, cell(QString(), false));
+  interval_->setText(insight && insight->beacon_interval_s ? tr("Beacon every %1 s").arg(*insight->beacon_interval_s)
+                                                           : QString());
   table_->setItem(0, kDuration, cell(QString(), true));
   table_->setItem(0, kFrames, cell(QString::number(frames_total), true));
   table_->setItem(0, kBeacons, cell(QString::number(beacons), true));

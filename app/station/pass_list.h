@@ -10,6 +10,7 @@
 #include "station/frames/capture_index.h"
 #include "telemetry/passes.h"
 
+class QLabel;
 class QSpinBox;
 class QTableWidget;
 
@@ -40,6 +41,7 @@ class PassList : public QWidget {
  private:
   QTableWidget* table_;
   QSpinBox* silence_;
+  QLabel* interval_;
   int chosen_ = kAllPasses;
 };
 

@@ -370,7 +370,9 @@ void StationWindow::buildActions() {
 void StationWindow::restoreSettings() {
   QSettings settings;
   if (!restoreGeometry(settings.value(kGeometry).toByteArray())) resize(1200, 800);
-  restoreState(settings.value(kState).toByteArray());
+  if (!restoreState(settings.value(kState).toByteArray())) {
+    resizeDocks({passes_dock_}, {470}, Qt::Horizontal);  // room for every column of the pass list
+  }
   main_splitter_->restoreState(settings.value(kMainSplitter).toByteArray());
   top_splitter_->restoreState(settings.value(kTopSplitter).toByteArray());
   last_folder_ = settings.value(kLastFolder).toString();

@@ -152,11 +152,10 @@ QStringList FrameDetails::crossedLimits(std::span<const std::uint8_t> bytes) con
     if (!limit) continue;
     const QString unit = QString::fromUtf8(field.unit.data(), static_cast<qsizetype>(field.unit.size()));
     const QString level = limit->level == telemetry::LimitLevel::red ? tr("red") : tr("amber");
-    crossed << (limit->below ? tr("%1 %2 %3 is below its %4 limit of %5 %3")
-                             : tr("%1 %2 %3 is above its %4 limit of %5 %3"))
+    const QString suffix = unit.isEmpty() ? QString() : QLatin1Char(' ') + unit;
+    crossed << (limit->below ? tr("%1 %2 is below its %3 limit of %4") : tr("%1 %2 is above its %3 limit of %4"))
                    .arg(QString::fromUtf8(field.title.data(), static_cast<qsizetype>(field.title.size())),
-                        QString::number(number), unit, level, QString::number(limit->limit))
-                   .trimmed();
+                        QString::number(number) + suffix, level, QString::number(limit->limit) + suffix);
   }
   return crossed;
 }

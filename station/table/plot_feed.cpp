@@ -44,17 +44,13 @@ std::vector<LimitBand> limit_bands(const telemetry::FieldLimits& limits) {
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
   const QColor red(220, 40, 40, 50);
   const QColor amber(240, 170, 0, 50);
-  const QColor green(40, 170, 60, 30);
   std::vector<LimitBand> bands;
   if (!limits.any()) return bands;
   const double red_low = limits.red_low.value_or(-kInfinity);
-  const double amber_low = limits.amber_low.value_or(red_low);
   const double red_high = limits.red_high.value_or(kInfinity);
-  const double amber_high = limits.amber_high.value_or(red_high);
   if (limits.red_low) bands.push_back({-kInfinity, red_low, red});
-  if (limits.amber_low) bands.push_back({red_low, amber_low, amber});
-  bands.push_back({amber_low, amber_high, green});
-  if (limits.amber_high) bands.push_back({amber_high, red_high, amber});
+  if (limits.amber_low) bands.push_back({red_low, *limits.amber_low, amber});
+  if (limits.amber_high) bands.push_back({*limits.amber_high, red_high, amber});
   if (limits.red_high) bands.push_back({red_high, kInfinity, red});
   return bands;
 }

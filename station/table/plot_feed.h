@@ -22,7 +22,8 @@ std::vector<SeriesInfo> plotted_series();
 PlotSamples plot_samples(const CaptureIndex& capture, std::size_t first = 0, double gap_ms = 10 * 60 * 1000,
                          const telemetry::CaptureInsight* insight = nullptr);
 
-// A plotted field's limits as bands: red and amber outside, green between.
+// A plotted field's limits as bands: red and amber past them; the values
+// between stay clear, so that the bands of several series do not cover the plot.
 std::vector<LimitBand> limit_bands(const telemetry::FieldLimits& limits);
 
 }  // namespace station

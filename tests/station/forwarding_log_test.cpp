@@ -94,6 +94,7 @@ TEST(ForwardingLog, AcceptedRefusedFailedAndRetried) {
   sids.url = server.url();
   sids.station.norad_id = 99999;
   sids.station.callsign = "N0CALL";
+  sids.station.version = "tapir1-station test";
   sids.max_attempts = 1;  // a 500 fails at once, for the retry button
   station_app::StationWindow window;
   ASSERT_FALSE(window.startListening(tnc.address(), QString::fromStdString(dir.file("live.kss")), sids));
