@@ -30,12 +30,12 @@ std::vector<FrameColumn> columns_of(FrameSet set) {
   std::vector<FrameColumn> columns = {{Kind::number}};
   if (set == FrameSet::all) columns.push_back({Kind::type});
   columns.push_back({Kind::reception_time});
+  columns.push_back({Kind::notes});  // early, so that gaps and duplicates are seen
   if (set == FrameSet::all) {
     columns.push_back({Kind::source});
     columns.push_back({Kind::destination});
   }
   for (std::size_t i = 0; i < telemetry::kBeaconFieldCount; ++i) columns.push_back({Kind::field, i});
-  columns.push_back({Kind::notes});
   return columns;
 }
 
@@ -224,6 +224,13 @@ void FrameTableModel::sortRows() {
   std::stable_sort(keys.begin(), keys.end(),
                    [descending](const auto& a, const auto& b) { return descending ? a.first > b.first : a.first < b.first; });
   for (std::size_t row = 0; row < rows_.size(); ++row) rows_[row] = keys[row].second;
+}
+
+int FrameTableModel::notesColumn() const {
+  for (std::size_t c = 0; c < columns_.size(); ++c) {
+    if (columns_[c].kind == FrameColumn::Kind::notes) return static_cast<int>(c);
+  }
+  return -1;
 }
 
 int FrameTableModel::fieldColumn(std::size_t field) const {

@@ -67,7 +67,7 @@ class FrameTableModel : public QAbstractTableModel {
   std::int64_t missingBefore(int row) const;
 
   const std::vector<FrameColumn>& columns() const { return columns_; }
-  int notesColumn() const { return static_cast<int>(columns_.size()) - 1; }
+  int notesColumn() const;
   // The column that shows a beacon field, or -1.
   int fieldColumn(std::size_t field) const;
 

@@ -9,7 +9,6 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableWidget>
-#include <algorithm>
 
 #include "app/station/limit_settings.h"
 #include "app/station/limits_dialog.h"
@@ -30,48 +29,6 @@ namespace {
 using station_app::StationWindow;
 using telemetry::LimitLevel;
 
-constexpr std::uint64_t kStartMs = 1'765'000'000'000;
-constexpr std::uint32_t kStartClock = 1'765'000'000;
-constexpr std::uint64_t kMinuteMs = 60'000;
-
-// A pass of beacons every ten seconds, those in `dropped` never received;
-// `duplicate_after` is received a second time two seconds later.
-struct PassPlan {
-  std::uint64_t offset_ms;
-  int beacons;
-  std::vector<int> dropped;
-  int duplicate_after = -1;
-};
-
-std::string three_passes() {
-  const PassPlan plans[] = {{0, 30, {5, 6, 7}}, {95 * kMinuteMs, 20, {}, 10}, {190 * kMinuteMs, 10, {4}}};
-  std::string capture;
-  int sequence = 0;
-  for (const PassPlan& plan : plans) {
-    for (int i = 0; i < plan.beacons; ++i) {
-      kss_generator::Beacon beacon;
-      beacon.sequence = static_cast<std::uint32_t>(sequence++);
-      beacon.message = "PASS";
-      const std::uint64_t received = kStartMs + plan.offset_ms + 10'000u * static_cast<unsigned>(i);
-      beacon.satellite_time = kStartClock + static_cast<std::uint32_t>(received / 1000 - kStartMs / 1000);
-      beacon.battery_mv = 3900;
-      beacon.temperature_centi = 2000;
-      if (plan.offset_ms == 0 && i == 0) beacon.battery_mv = 3200;        // red: below 3.3 V
-      if (plan.offset_ms == 0 && i == 1) beacon.battery_mv = 3400;        // amber: below 3.5 V
-      if (plan.offset_ms == 0 && i == 2) beacon.temperature_centi = 6500;  // amber: above 60 °C
-      if (std::find(plan.dropped.begin(), plan.dropped.end(), i) != plan.dropped.end()) continue;
-      const kss_generator::Bytes frame = kss_generator::beacon_frame(beacon);
-      kss_generator::append_numeric_time_stamp(capture, received);
-      kss_generator::append_kiss_frame(capture, 0x00, frame);
-      if (i == plan.duplicate_after) {
-        kss_generator::append_numeric_time_stamp(capture, received + 2000);
-        kss_generator::append_kiss_frame(capture, 0x00, frame);
-      }
-    }
-  }
-  return capture;
-}
-
 class StationInsight : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -79,7 +36,7 @@ class StationInsight : public ::testing::Test {
     test_support::qt_application<QApplication>("station_test");
     QSettings().clear();
     path_ = dir_.file("three-passes.kss");
-    fixture::write_file(path_, three_passes());
+    fixture::write_file(path_, kss_generator::three_passes_capture());
   }
 
   bool open(StationWindow& window) {

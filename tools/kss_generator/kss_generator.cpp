@@ -323,6 +323,46 @@ std::string demo_capture(std::uint64_t seed) {
   return out;
 }
 
+std::string three_passes_capture() {
+  struct PassPlan {
+    std::uint64_t offset_ms;
+    int beacons;
+    std::vector<int> dropped;
+    int heard_twice = -1;
+  };
+  constexpr std::uint64_t kStartMs = 1'765'000'000'000;  // 2025-12-06 05:46:40 UTC
+  constexpr std::uint64_t kMinuteMs = 60'000;
+  const PassPlan plans[] = {{0, 30, {5, 6, 7}}, {95 * kMinuteMs, 20, {}, 10}, {190 * kMinuteMs, 10, {4}}};
+  static constexpr const char* kMessages[] = {"TAPIR1 BEACON", "HELLO FROM LEO", "BATTERY OK"};
+  std::string out;
+  std::uint32_t sequence = 0;
+  for (const PassPlan& plan : plans) {
+    for (int i = 0; i < plan.beacons; ++i) {
+      const std::uint64_t received = kStartMs + plan.offset_ms + 10'000u * static_cast<unsigned>(i);
+      Beacon beacon;
+      beacon.sequence = sequence++;
+      beacon.message = kMessages[beacon.sequence % 3];
+      beacon.satellite_time = static_cast<std::uint32_t>(received / 1000);
+      beacon.battery_mv = static_cast<std::uint16_t>(3850 + (i % 10) * 20);
+      beacon.battery_ma = static_cast<std::uint16_t>(200 + (i % 7) * 30);
+      beacon.temperature_centi = static_cast<std::int16_t>(1500 + i * 20);
+      beacon.boot_counter = 42;
+      if (plan.offset_ms == 0 && i == 0) beacon.battery_mv = 3200;
+      if (plan.offset_ms == 0 && i == 1) beacon.battery_mv = 3400;
+      if (plan.offset_ms == 0 && i == 2) beacon.temperature_centi = 6500;
+      if (std::find(plan.dropped.begin(), plan.dropped.end(), i) != plan.dropped.end()) continue;
+      const Bytes frame = beacon_frame(beacon);
+      append_numeric_time_stamp(out, received);
+      append_kiss_frame(out, kDataCommand, frame);
+      if (i == plan.heard_twice) {
+        append_numeric_time_stamp(out, received + 2000);
+        append_kiss_frame(out, kDataCommand, frame);
+      }
+    }
+  }
+  return out;
+}
+
 void generate_traffic(std::uint64_t size, std::uint64_t seed, const Sink& sink) {
   constexpr std::size_t kChunk = std::size_t{1} << 20;
   Random random(seed);

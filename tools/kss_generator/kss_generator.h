@@ -64,6 +64,12 @@ std::string time_stamp_text(std::uint64_t unix_ms);
 // both forms, and frames of other stations between them.
 std::string demo_capture(std::uint64_t seed = 1);
 
+// Three passes about 95 minutes apart, a beacon every 10 s: the first with
+// three beacons lost in a row (the 6th to 8th), the second with its 11th
+// beacon received twice (2 s apart), the third with its 5th lost. Its first
+// beacons cross limits: 3.2 V (red), 3.4 V (amber), then 65 degrees C (amber).
+std::string three_passes_capture();
+
 // Receives the capture in pieces.
 using Sink = std::function<void(std::string_view bytes)>;
 
