@@ -36,17 +36,22 @@ station_shots() {
   local scratch display pid
   scratch=$(mktemp -d)
   "$generator" --size 200K --seed 11 "$scratch/passes.kss"
+  "$generator" --three-passes "$scratch/three-passes.kss"
   display=:$((200 + RANDOM % 100))
-  Xvfb "$display" -screen 0 1400x900x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
   local xvfb=$!
   sleep 1
-  for shot in "screenshot-station.png:$capture" "screenshot-station-passes.png:$scratch/passes.kss"; do
+  # name:size:capture; the three passes show the pass list, the notes and the limit colours.
+  local name size file
+  for shot in "screenshot-station.png:1400x900:$capture" "screenshot-station-passes.png:1400x900:$scratch/passes.kss" \
+              "screenshot-station-insight.png:1920x1000:$scratch/three-passes.kss"; do
+    IFS=: read -r name size file <<<"$shot"
     DISPLAY=$display XDG_CONFIG_HOME="$scratch/config" QT_QPA_PLATFORMTHEME= XDG_CURRENT_DESKTOP= \
-      "$station" -geometry 1400x900+0+0 "${shot#*:}" >/dev/null 2>&1 &
+      "$station" -geometry "$size+0+0" "$file" >/dev/null 2>&1 &
     pid=$!
     sleep 4
-    DISPLAY=$display import -window root "$out/${shot%%:*}"
-    echo "wrote $out/${shot%%:*}"
+    DISPLAY=$display import -window root -crop "$size+0+0" +repage "$out/$name"
+    echo "wrote $out/$name"
     kill "$pid"
     wait "$pid" 2>/dev/null || true
   done

@@ -371,7 +371,7 @@ void StationWindow::restoreSettings() {
   QSettings settings;
   if (!restoreGeometry(settings.value(kGeometry).toByteArray())) resize(1200, 800);
   if (!restoreState(settings.value(kState).toByteArray())) {
-    resizeDocks({passes_dock_}, {470}, Qt::Horizontal);  // room for every column of the pass list
+    resizeDocks({passes_dock_}, {540}, Qt::Horizontal);  // room for every column of the pass list
   }
   main_splitter_->restoreState(settings.value(kMainSplitter).toByteArray());
   top_splitter_->restoreState(settings.value(kTopSplitter).toByteArray());
