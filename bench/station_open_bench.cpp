@@ -20,6 +20,7 @@
 #include "app/station/station_window.h"
 #include "bench/bench_capture.h"
 #include "station/frames/capture_index.h"
+#include "station/frames/capture_insight.h"
 #include "station/table/frame_table_model.h"
 #include "station/table/plot_feed.h"
 #include "telemetry/beacon_layout.h"
@@ -86,6 +87,24 @@ void BM_OpenIntoModel(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * capture.size()));
 }
 BENCHMARK(BM_OpenIntoModel)->Arg(64)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The passes, beacon gaps and duplicates of an open capture: what opening
+// adds for the pass list, and what a new silence threshold costs.
+void BM_AnalysePasses(benchmark::State& state) {
+  const auto& capture = capture_of(state.range(0));
+  const station::CaptureIndex index = station::read_capture_index(capture.path());
+  const long before_kb = reset_peak_kb();
+  std::size_t passes = 0;
+  for (auto _ : state) {
+    const telemetry::CaptureInsight insight = station::analyse_capture(index, {});
+    passes = insight.passes.size();
+    benchmark::DoNotOptimize(insight.gaps.data());
+  }
+  report_peak(state, before_kb, capture.size());
+  state.counters["passes"] = static_cast<double>(passes);
+  state.counters["beacons"] = static_cast<double>(index.satellite_count());
+}
+BENCHMARK(BM_AnalysePasses)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A click on a heading and a filter typed, over the beacons of the capture.
 void BM_SortAndFilter(benchmark::State& state) {
