@@ -28,6 +28,12 @@ bool append_characters(std::string& out, const FieldValue& value) {
 }  // namespace
 
 bool append_label_text(std::string& out, const BeaconField& field, const FieldValue& value) {
+  platform::DateTimeTexts dates;
+  return append_label_text(out, field, value, dates);
+}
+
+bool append_label_text(std::string& out, const BeaconField& field, const FieldValue& value,
+                       platform::DateTimeTexts& dates) {
   if (field.formatter == Formatter::code_names) {
     const CodeName* code = value.present() ? find_code(field, value.raw) : nullptr;
     if (!code) return false;
@@ -47,7 +53,7 @@ bool append_label_text(std::string& out, const BeaconField& field, const FieldVa
       case Encoding::unsigned_le:
       case Encoding::signed_le:
         if (field.formatter == Formatter::date_time) {
-          out.append(platform::date_time_text(platform::unix_to_day_count(value.raw)));
+          dates.append(out, value.raw);
         } else {
           const Decimal number = scaled(field, value);
           platform::append_decimal_text(out, number.units, number.exponent, field.decimals, field.width);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/runtime/date_time.h"
 #include "telemetry/beacon_layout.h"
 #include "telemetry/beacon_values.h"
 
@@ -19,6 +20,9 @@ namespace telemetry {
 // absent. Other absent values give the prefix and suffix alone; the window
 // never gets that far (decode_frame stops with its conversion error first).
 bool append_label_text(std::string& out, const BeaconField& field, const FieldValue& value);
+// The same, its date-time texts made by `dates` (frame after frame).
+bool append_label_text(std::string& out, const BeaconField& field, const FieldValue& value,
+                       platform::DateTimeTexts& dates);
 
 // The value alone, exact, nothing for an absent field: a number with every
 // decimal its scale gives (3712 mV "3.712", -525 hundredths "-5.25", 5 mA "5"),

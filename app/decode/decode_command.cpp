@@ -85,23 +85,31 @@ Options parse_options(const QStringList& arguments, std::ostream& out, std::ostr
   return options;
 }
 
+// Reports the error that ended a capture, after the frames printed before it.
+bool reported(const std::optional<std::string>& error, const std::string& path, OutputBuffer& out,
+              std::ostream& err) {
+  if (!error) return true;
+  out.flush();
+  complain(err) << platform::escaped_file_name(path) << ": " << platform::exception_box_text(*error) << '\n';
+  return false;
+}
+
 // Loads one capture, prints it and writes its .HEX file when asked. Whatever
 // was loaded is released before the next capture.
-bool decode_one(const QString& capture_path, const Options& options, OutputFormat& output, std::ostream& out,
+bool decode_one(const QString& capture_path, const Options& options, OutputFormat& output, OutputBuffer& out,
                 std::ostream& err) {
   // File names are bytes; the window's file dialog hands the Open command a full path.
   const std::string path = platform::file_name_bytes(capture_path);
+  if (options.hex_path.isEmpty() && output.streams()) return reported(output.stream(path), path, out, err);
   const LoadedCapture loaded = load_capture(path, platform::full_path(path));
   output.capture(loaded);
+  FrameDecoding decoding;  // one for every frame: its texts' room is reused
+  platform::DateTimeTexts dates;
   for (std::int32_t k = 1; k <= loaded.lists.frame_count; ++k) {
-    output.frame(loaded, k, decode_satellite_frame(loaded.lists, k));
+    decode_satellite_frame(loaded.lists, k, decoding, dates);
+    output.frame(loaded, k, decoding);
   }
-  bool ok = loaded.succeeded();
-  if (!ok) {
-    out.flush();  // the frames come before the error that ended the capture
-    complain(err) << platform::escaped_file_name(loaded.path) << ": " << platform::exception_box_text(*loaded.error)
-                  << '\n';
-  }
+  bool ok = reported(loaded.error, loaded.path, out, err);
   if (!options.hex_path.isEmpty() && loaded.outcome != LoadOutcome::open_failed) {
     const std::string hex_file = platform::file_name_bytes(options.hex_path);
     try {
@@ -122,13 +130,14 @@ int run_decode_command(const QStringList& arguments, std::ostream& out, std::ost
   const Options options = parse_options(arguments, out, err, exit_status);
   if (exit_status) return *exit_status;
 
-  const auto output = make_output(options.format, out);
+  OutputBuffer buffer(out);
+  const auto output = make_output(options.format, buffer);
   output->begin();
   int status = kExitSuccess;
   for (const QString& capture_path : options.captures) {
-    if (!decode_one(capture_path, options, *output, out, err)) status = kExitCaptureError;
+    if (!decode_one(capture_path, options, *output, buffer, err)) status = kExitCaptureError;
   }
-  out.flush();
+  buffer.flush();
   if (!out) {
     complain(err) << "could not write the output\n";
     status = kExitCaptureError;

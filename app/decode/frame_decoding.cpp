@@ -16,4 +16,14 @@ FrameDecoding decode_satellite_frame(const capture::FrameLists& lists, std::int3
   return decoding;
 }
 
+void decode_satellite_frame(const capture::FrameLists& lists, std::int32_t k, FrameDecoding& decoding,
+                            platform::DateTimeTexts& dates) {
+  decoding.error.reset();
+  try {
+    telemetry::decode_frame_into(lists.Memo4.line(k), lists.Memo3.line(k), decoding.updates, dates);
+  } catch (const platform::ConvertError& error) {
+    decoding.error = error.what();
+  }
+}
+
 }  // namespace decode_cli

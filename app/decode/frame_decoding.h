@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "capture/frame_lists.h"
+#include "platform/runtime/date_time.h"
 #include "telemetry/label_update.h"
 
 namespace decode_cli {
@@ -19,5 +20,10 @@ struct FrameDecoding {
 
 // Frame k (from 1) with its time-stamp line k, as the window decodes it.
 FrameDecoding decode_satellite_frame(const capture::FrameLists& lists, std::int32_t k);
+
+// The same into `decoding`, reusing its room frame after frame; `dates` makes
+// the date-time texts.
+void decode_satellite_frame(const capture::FrameLists& lists, std::int32_t k, FrameDecoding& decoding,
+                            platform::DateTimeTexts& dates);
 
 }  // namespace decode_cli

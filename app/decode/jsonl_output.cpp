@@ -4,7 +4,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <charconv>
 
+#include "app/decode/label_bytes.h"
 #include "platform/toolkit/file_names.h"
 #include "telemetry/label_update.h"
 
@@ -36,9 +38,10 @@ class JsonLine {
     line_ += json;
     return *this;
   }
-  void write(std::ostream& out) {
+  void write(OutputBuffer& out) {
     line_ += "}\n";
-    out.write(line_.constData(), line_.size());
+    out.text().append(line_.constData(), static_cast<std::size_t>(line_.size()));
+    out.appended();
   }
 
  private:
@@ -69,30 +72,35 @@ void JsonlOutput::capture(const LoadedCapture& loaded) {
       .write(out_);
 }
 
-const QByteArray& JsonTexts::operator()(std::string_view latin1_text) {
-  if (const auto known = written_.find(latin1_text); known != written_.end()) return known->second;
-  if (written_.size() >= kMostRemembered) written_.clear();
-  return written_.emplace(std::string(latin1_text), json_value(label_text(latin1_text))).first->second;
-}
-
 void JsonlOutput::frame(const LoadedCapture&, std::int32_t k, const FrameDecoding& decoding) {
-  // [[LABEL,TEXT],...]: the brackets and commas here, every string from Qt.
-  QByteArray updates = "[";
+  // {"type":"frame","frame":K,"updates":[[LABEL,TEXT],...],"error":...}
+  std::string& out = out_.text();
+  out += "{\"type\":\"frame\",\"frame\":";
+  char digits[16];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, k).ptr);
+  out += ",\"updates\":[";
+  bool first = true;
   for (const telemetry::LabelUpdate& update : decoding.updates) {
-    if (updates.size() > 1) updates += ',';
-    updates += '[';
-    updates += texts_(telemetry::label_name(update.label));
-    updates += ',';
-    updates += update.text ? texts_(*update.text) : QByteArray("null");
-    updates += ']';
+    out += first ? "[" : ",[";
+    first = false;
+    append_json_string(out, telemetry::label_name(update.label));
+    out += ',';
+    if (update.text) {
+      append_json_string(out, *update.text);
+    } else {
+      out += "null";
+    }
+    out += ']';
   }
-  updates += ']';
-  JsonLine()
-      .add_json("type", "\"frame\"")
-      .add("frame", k)
-      .add_json("updates", updates)
-      .add("error", message_or_null(decoding.error))
-      .write(out_);
+  out += "],\"error\":";
+  if (decoding.error) {
+    const QByteArray error = json_value(QString::fromStdString(*decoding.error));
+    out.append(error.constData(), static_cast<std::size_t>(error.size()));
+  } else {
+    out += "null";
+  }
+  out += "}\n";
+  out_.appended();
 }
 
 }  // namespace decode_cli

@@ -166,6 +166,27 @@ class GoldenOutput : public ::testing::Test {
   QStringList captures_;
 };
 
+// The csv format reads the capture's bytes as they stream by, unless the
+// frame lists are loaded anyway (--hex): both give the same rows, also where
+// the time-stamp frames come after their frames, or a frame is both.
+TEST_F(GoldenOutput, CsvStreamedGivesTheRowsOfTheLoadedLists) {
+  std::string late_stamps;
+  for (int i = 0; i < 3; ++i) late_stamps += fixture::data_frame(fixture::beacon_bytes({}));
+  late_stamps += fixture::kiss(0x09, fixture::beacon_bytes({}));  // the satellite's, and a stamp
+  for (int i = 0; i < 5; ++i) late_stamps += fixture::time_stamp_frame(fixture::kReceived + 1000 * i);
+  late_stamps += fixture::data_frame(fixture::beacon_bytes({}));
+  fixture::write_file(dir_.filePath("late_stamps.kss").toStdString(), late_stamps);
+  for (const QString& capture : captures_ + QStringList{"late_stamps.kss", "missing.kss"}) {
+    const fixture::CommandResult streamed = fixture::run_command({"--format", "csv", capture});
+    const fixture::CommandResult loaded = fixture::run_command({"--format", "csv", "--hex", "out.HEX", capture});
+    EXPECT_EQ(streamed.out, loaded.out) << capture.toStdString();
+    EXPECT_EQ(streamed.err, loaded.err) << capture.toStdString();
+    EXPECT_EQ(streamed.status, loaded.status) << capture.toStdString();
+  }
+  const fixture::CommandResult late = fixture::run_command({"--format", "csv", "late_stamps.kss"});
+  EXPECT_NE(late.out.find("late_stamps.kss,5,2021-03-16T05:09:55.999Z,"), std::string::npos) << late.out;
+}
+
 TEST_F(GoldenOutput, Csv) { expect_golden("csv", "decode.csv"); }
 TEST_F(GoldenOutput, Jsonl) { expect_golden("jsonl", "decode.jsonl"); }
 TEST_F(GoldenOutput, Text) { expect_golden("text", "decode.txt"); }
