@@ -1,5 +1,6 @@
 #include "telemetry/beacon_csv.h"
 
+#include <array>
 #include <charconv>
 
 #include "telemetry/beacon_texts.h"
@@ -12,6 +13,22 @@ namespace {
 constexpr std::string_view kLeadingColumns = "capture,frame,rx_time";
 constexpr std::string_view kTrailingColumns = "error";
 constexpr std::string_view kRowEnd = "\r\n";
+
+// What a byte asks of a CSV field: quotes around it, or a UTF-8 form.
+enum Care : std::uint8_t { kPlain = 0, kQuote = 1, kHigh = 2 };
+
+constexpr std::array<std::uint8_t, 256> kCare = [] {
+  std::array<std::uint8_t, 256> care{};
+  for (const char c : {',', '"', '\r', '\n'}) care[static_cast<unsigned char>(c)] = kQuote;
+  for (std::size_t code = 0x80; code < 256; ++code) care[code] = kHigh;
+  return care;
+}();
+
+std::uint8_t care_of(std::string_view text) {
+  std::uint8_t care = kPlain;
+  for (const char c : text) care |= kCare[static_cast<unsigned char>(c)];
+  return care;
+}
 
 // Latin-1 bytes as UTF-8.
 void append_utf8(std::string& out, std::string_view latin1) {
@@ -26,26 +43,23 @@ void append_utf8(std::string& out, std::string_view latin1) {
   }
 }
 
-bool is_ascii(std::string_view text) {
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-void append_csv_field(std::string& row, std::string_view field) {
-  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-    row += field;
-    return;
-  }
+void append_quoted(std::string& row, std::string_view field) {
   row += '"';
   for (char c : field) {
     if (c == '"') row += '"';
     row += c;
   }
   row += '"';
+}
+
+}  // namespace
+
+void append_csv_field(std::string& row, std::string_view field) {
+  if ((care_of(field) & kQuote) != 0) {
+    append_quoted(row, field);
+  } else {
+    row += field;
+  }
 }
 
 void BeaconCsvWriter::append_header(std::string& out) const {
@@ -56,28 +70,41 @@ void BeaconCsvWriter::append_header(std::string& out) const {
 
 void BeaconCsvWriter::append_row(std::string& out, std::string_view source, std::int64_t frame,
                                  const BeaconValues& values, const ReceptionStamp& stamp, std::string_view error) {
-  append_csv_field(out, source);
+  if (source != source_) {  // the same capture row after row: its field is made once
+    source_.assign(source);
+    source_field_.clear();
+    append_csv_field(source_field_, source);
+  }
+  out.append(source_field_);
   char number[24];
   out += ',';
   out.append(number, std::to_chars(number, number + sizeof number, frame).ptr);
   out += ',';
-  utf8_.clear();
-  append_reception_time(utf8_, stamp);
-  append_csv_field(out, utf8_);
+  if (stamp.form == ReceptionStamp::Form::text) {
+    utf8_.clear();
+    append_reception_time(utf8_, stamp);
+    append_csv_field(out, utf8_);
+  } else {
+    append_reception_time(out, stamp);  // digits and signs only
+  }
   for (std::size_t i = 0; i < kBeaconFieldCount; ++i) {
-    value_.clear();
-    append_value_text(value_, kBeaconFields[i], values[i]);
     out += ',';
-    if (is_ascii(value_)) {
-      append_csv_field(out, value_);  // numbers, times, names, most messages
-    } else {
-      utf8_.clear();
-      append_utf8(utf8_, value_);
-      append_csv_field(out, utf8_);
-    }
+    const BeaconField& field = kBeaconFields[i];
+    const std::size_t start = out.size();
+    append_value_text(out, field, values[i]);
+    // Numbers, times and header bytes never need care; characters and names
+    // may. Written in place, the rare one that needs quotes or UTF-8 is
+    // written again.
+    if (field.encoding != Encoding::characters && field.formatter != Formatter::code_names) continue;
+    if (care_of(std::string_view(out).substr(start)) == kPlain) continue;
+    value_.assign(out, start);
+    out.resize(start);
+    utf8_.clear();
+    append_utf8(utf8_, value_);
+    append_csv_field(out, utf8_);
   }
   out += ',';
-  append_csv_field(out, error);
+  if (!error.empty()) append_csv_field(out, error);
   out.append(kRowEnd);
 }
 

@@ -35,6 +35,8 @@ class BeaconCsvWriter {
                   const ReceptionStamp& stamp, std::string_view error);
 
  private:
+  std::string source_;        // the last row's source, and its field
+  std::string source_field_;
   std::string value_;  // a field's value text, Latin-1, reused row after row
   std::string utf8_;   // the same in UTF-8
 };

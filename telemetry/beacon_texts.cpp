@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "capture/hex_text.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/number_text.h"
 
@@ -16,13 +15,18 @@ const CodeName* find_code(const BeaconField& field, std::int64_t raw) {
   return known != field.codes.end() ? &*known : nullptr;
 }
 
-void append_hex_digits(std::string& out, std::uint8_t byte) { out.append(capture::hexa(byte)); }
+void append_hex_digits(std::string& out, std::uint8_t byte) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  out.push_back(kDigits[byte >> 4]);
+  out.push_back(kDigits[byte & 0xF]);
+}
 
 // The characters up to the first zero byte; whether there was none.
 bool append_characters(std::string& out, const FieldValue& value) {
-  const auto zero = std::find(value.bytes.begin(), value.bytes.end(), std::uint8_t{0});
-  out.append(value.bytes.begin(), zero);
-  return zero == value.bytes.end();
+  const std::string_view bytes(reinterpret_cast<const char*>(value.bytes.data()), value.bytes.size());
+  const std::size_t zero = bytes.find('\0');
+  out.append(bytes.substr(0, zero));
+  return zero == std::string_view::npos;
 }
 
 }  // namespace

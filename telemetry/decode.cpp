@@ -165,25 +165,20 @@ void add_reception_date(UpdateList& list, const ReceptionStamp& stamp, platform:
   }
 }
 
-// Whether the line is the capture reader's hex text as far as the reception
-// date reads it.
-bool clean_time_stamp_line(std::string_view line) {
-  std::array<std::uint8_t, ReceptionStamp::kTextLength> room{};
-  return capture::read_line_bytes(line, room).clean;
-}
-
 }  // namespace
 
 void decode_frame_into(std::string_view time_stamp_line, std::string_view frame_line,
                        std::vector<LabelUpdate>& updates, platform::DateTimeTexts& dates) {
   UpdateList list(updates);
   const BeaconBytes frame = beacon_bytes(frame_line);
-  if (!frame.clean || !clean_time_stamp_line(time_stamp_line)) {
+  bool stamp_clean = true;
+  const ReceptionStamp stamp = reception_stamp_from_line(time_stamp_line, &stamp_clean);
+  if (!frame.clean || !stamp_clean) {
     // Text the reader never writes: read as the window reads it.
     decode_frame(time_stamp_line, frame_line, [&list](const LabelUpdate& update) { list.add_all(update); });
     return;
   }
-  add_reception_date(list, reception_stamp_from_line(time_stamp_line), dates);
+  add_reception_date(list, stamp, dates);
   const BeaconValues values = decode_beacon(frame.bytes());
   for (std::size_t i = 0; i < kBeaconFieldCount; ++i) {
     const BeaconField& field = kBeaconFields[i];

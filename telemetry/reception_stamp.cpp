@@ -45,16 +45,21 @@ ReceptionStamp reception_stamp(std::span<const std::uint8_t> bytes) noexcept {
   return {};
 }
 
-ReceptionStamp reception_stamp_from_line(std::string_view line) noexcept {
+ReceptionStamp reception_stamp_from_line(std::string_view line, bool* clean) noexcept {
   std::array<std::uint8_t, ReceptionStamp::kTextLength> room{};
+  bool read_clean = true;
+  ReceptionStamp stamp;
   if (line.size() == kNumericLineLength) {
     const capture::LineBytes read = capture::read_line_bytes(line, std::span(room).first(kNumericLength));
-    return read.clean && read.bytes.size() == kNumericLength ? numeric(read.bytes) : ReceptionStamp{};
+    read_clean = read.clean;
+    if (read.clean && read.bytes.size() == kNumericLength) stamp = numeric(read.bytes);
+  } else if (line.size() >= kTextMinimumLineLength) {
+    const capture::LineBytes read = capture::read_line_bytes(line, room);
+    read_clean = read.clean;
+    if (read.bytes.size() == ReceptionStamp::kTextLength && reads_utc(read.bytes)) stamp = text(read.bytes);
   }
-  if (line.size() < kTextMinimumLineLength) return {};
-  const capture::LineBytes read = capture::read_line_bytes(line, room);
-  if (read.bytes.size() < ReceptionStamp::kTextLength || !reads_utc(read.bytes)) return {};
-  return text(read.bytes);
+  if (clean) *clean = read_clean;
+  return stamp;
 }
 
 void append_reception_time(std::string& out, const ReceptionStamp& stamp) {

@@ -26,8 +26,9 @@ struct ReceptionStamp {
 // From the bytes of a time-stamp frame as the capture stores them.
 ReceptionStamp reception_stamp(std::span<const std::uint8_t> time_stamp_bytes) noexcept;
 
-// From a time-stamp line of the frame lists (hex text).
-ReceptionStamp reception_stamp_from_line(std::string_view time_stamp_line) noexcept;
+// From a time-stamp line of the frame lists (hex text). `clean`, when given,
+// is set to whether the bytes read are the hex text the capture reader writes.
+ReceptionStamp reception_stamp_from_line(std::string_view time_stamp_line, bool* clean = nullptr) noexcept;
 
 // "2021-03-16T05:09:52.999Z" for the numeric form; the characters up to the
 // first zero byte, in UTF-8, for the text form; nothing without a stamp.

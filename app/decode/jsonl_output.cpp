@@ -83,8 +83,9 @@ void JsonlOutput::frame(const LoadedCapture&, std::int32_t k, const FrameDecodin
   for (const telemetry::LabelUpdate& update : decoding.updates) {
     out += first ? "[" : ",[";
     first = false;
-    append_json_string(out, telemetry::label_name(update.label));
-    out += ',';
+    out += '"';
+    out += telemetry::label_name(update.label);  // a plain name: nothing to escape
+    out += "\",";
     if (update.text) {
       append_json_string(out, *update.text);
     } else {

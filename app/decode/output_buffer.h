@@ -12,7 +12,7 @@ namespace decode_cli {
 
 class OutputBuffer {
  public:
-  static constexpr std::size_t kFlushAt = std::size_t{1} << 20;
+  static constexpr std::size_t kFlushAt = std::size_t{256} << 10;
 
   explicit OutputBuffer(std::ostream& out) : out_(out) { text_.reserve(kFlushAt + kRoomAfter); }
   OutputBuffer(const OutputBuffer&) = delete;

@@ -226,22 +226,18 @@ void DateTimeTexts::append(std::string& out, std::int64_t unix_seconds) {
   constexpr std::int64_t kSecondsPerDayCount = 86400;
   const std::int64_t day = floor_div(unix_seconds, kSecondsPerDayCount);
   const auto second_of_day = static_cast<int>(unix_seconds - day * kSecondsPerDayCount);
-  DateTimeParts parts;
-  const CivilDate date = civil_from_days(day);
-  parts.year = date.year;
-  parts.month = date.month;
-  parts.day = date.day;
-  parts.hour = second_of_day / 3600;
-  parts.minute = second_of_day / 60 % 60;
-  parts.second = second_of_day % 60;
   if (!day_known_ || day != day_) {
-    DateTimeParts midnight = parts;
-    midnight.hour = midnight.minute = midnight.second = 0;
-    date_text_ = built_in_ ? default_date_time_text(midnight)
-                           : formatted_date_time_text(midnight, date_format_.c_str(), time_format_.c_str());
+    const CivilDate date = civil_from_days(day);
+    date_parts_ = DateTimeParts{.year = date.year, .month = date.month, .day = date.day};
+    date_text_ = built_in_ ? default_date_time_text(date_parts_)
+                           : formatted_date_time_text(date_parts_, date_format_.c_str(), time_format_.c_str());
     day_ = day;
     day_known_ = true;
   }
+  DateTimeParts parts = date_parts_;
+  parts.hour = second_of_day / 3600;
+  parts.minute = second_of_day / 60 % 60;
+  parts.second = second_of_day % 60;
   out.append(date_text_);
   if (!has_time(parts)) return;
   out.push_back(' ');

@@ -55,6 +55,7 @@ class DateTimeTexts {
   std::string time_format_;
   std::int64_t day_ = -1;     // the day whose date text is kept
   bool day_known_ = false;
+  DateTimeParts date_parts_;  // its date, at midnight
   std::string date_text_;
 };
 
