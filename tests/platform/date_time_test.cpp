@@ -173,7 +173,9 @@ TEST(Iso8601Utc, MillisecondsAgreeWithTheSecondsForm) {
       platform::append_iso8601_utc_milliseconds(text, seconds * 1000 + millisecond);
       char fraction[8];
       std::snprintf(fraction, sizeof fraction, ".%03dZ", millisecond);
-      ASSERT_EQ(text, with_seconds.substr(0, with_seconds.size() - 1) + fraction) << seconds;
+      with_seconds.pop_back();  // the "Z"
+      with_seconds += fraction;
+      ASSERT_EQ(text, with_seconds) << seconds;
     }
   }
   std::string text;
@@ -193,9 +195,10 @@ TEST(DateTimeTexts, GiveWhatDateTimeTextGives) {
   platform::DateTimeTexts built_in;
   platform::DateTimeTexts formatted("%d.%m.%Y (%a)", "%H h %M %S %p");
   for (const std::int64_t s : seconds) {
-    std::string text = "x";
+    std::string text;
     built_in.append(text, s);
-    ASSERT_EQ(text, "x" + date_time_text(unix_to_day_count(s))) << s;
+    built_in.append(text, s);  // the same day again, from what it remembers
+    ASSERT_EQ(text, date_time_text(unix_to_day_count(s)) + date_time_text(unix_to_day_count(s))) << s;
     text.clear();
     formatted.append(text, s);
     ASSERT_EQ(text, platform::formatted_date_time_text(platform::date_time_parts(unix_to_day_count(s)),
