@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
     return *status;
   }
   QApplication application(argc, argv);  // takes Qt's own options out of argv
+  // Ties the window to its installed desktop entry (icon and name on Wayland).
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Tapir1Decoder"));
   const decoder_cli::CommandLine command_line =
       decoder_cli::read_command_line(platform::arguments_from_argv(argc, argv), std::cout, std::cerr);
   if (command_line.exit_status) return *command_line.exit_status;
