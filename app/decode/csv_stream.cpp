@@ -52,6 +52,11 @@ class WaitingFrames {
   bool empty() const noexcept { return head_ == bytes_.size(); }
   void push(std::span<const std::uint8_t> frame) {
     const std::size_t size = std::min(frame.size(), telemetry::kBeaconLength);
+    if (head_ > 0 && head_ >= bytes_.size() / 2 && bytes_.size() + 1 + size > bytes_.capacity()) {
+      // Frames that never all get their stamps: drop the ones taken rather than grow.
+      bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(head_));
+      head_ = 0;
+    }
     bytes_.push_back(static_cast<std::uint8_t>(size));
     bytes_.insert(bytes_.end(), frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(size));
   }

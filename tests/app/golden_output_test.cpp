@@ -175,6 +175,14 @@ TEST_F(GoldenOutput, CsvStreamedGivesTheRowsOfTheLoadedLists) {
   late_stamps += fixture::kiss(0x09, fixture::beacon_bytes({}));  // the satellite's, and a stamp
   for (int i = 0; i < 5; ++i) late_stamps += fixture::time_stamp_frame(fixture::kReceived + 1000 * i);
   late_stamps += fixture::data_frame(fixture::beacon_bytes({}));
+  // Then frames that stay ahead of their stamps for good: the waiting frames never run out.
+  late_stamps += fixture::data_frame(fixture::beacon_bytes({})) + fixture::data_frame(fixture::beacon_bytes({}));
+  for (int i = 0; i < 3000; ++i) {
+    fixture::Beacon beacon;
+    beacon.boot_counter = static_cast<std::uint16_t>(i);
+    late_stamps += fixture::data_frame(fixture::beacon_bytes(beacon).substr(0, 12 + i % 60));
+    late_stamps += fixture::time_stamp_frame(fixture::kReceived + 1000 * static_cast<std::uint64_t>(i));
+  }
   fixture::write_file(dir_.filePath("late_stamps.kss").toStdString(), late_stamps);
   for (const QString& capture : captures_ + QStringList{"late_stamps.kss", "missing.kss"}) {
     const fixture::CommandResult streamed = fixture::run_command({"--format", "csv", capture});
