@@ -1,8 +1,11 @@
 #include "telemetry/beacon_csv.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 
+#include "platform/runtime/date_time.h"
 #include "telemetry/beacon_texts.h"
 
 namespace telemetry {
@@ -30,19 +33,6 @@ std::uint8_t care_of(std::string_view text) {
   return care;
 }
 
-// Latin-1 bytes as UTF-8.
-void append_utf8(std::string& out, std::string_view latin1) {
-  for (const char c : latin1) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code < 0x80) {
-      out.push_back(c);
-    } else {
-      out.push_back(static_cast<char>(0xC0 | code >> 6));
-      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-  }
-}
-
 void append_quoted(std::string& row, std::string_view field) {
   row += '"';
   for (char c : field) {
@@ -68,6 +58,46 @@ void BeaconCsvWriter::append_header(std::string& out) const {
   out.append(",").append(kTrailingColumns).append(kRowEnd);
 }
 
+namespace {
+
+// Copies a short text sixteen bytes a step, without a library call: both
+// sides have kSlack bytes of room past it.
+constexpr std::size_t kSlack = 16;
+char* copy_short(char* out, const char* from, std::size_t count) {
+  for (std::size_t i = 0; i < count; i += kSlack) std::memcpy(out + i, from + i, kSlack);
+  return out + count;
+}
+
+// Latin-1 text as a CSV field in UTF-8, from `out` on; at most 2 x its size + 2.
+// The text has kSlack bytes of room past it.
+char* write_csv_text(char* out, std::string_view latin1) {
+  const std::uint8_t care = care_of(latin1);
+  if (care == kPlain) return copy_short(out, latin1.data(), latin1.size());
+  const bool quoted = (care & kQuote) != 0;
+  if (quoted) *out++ = '"';
+  for (const char c : latin1) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code >= 0x80) {
+      *out++ = static_cast<char>(0xC0 | code >> 6);
+      *out++ = static_cast<char>(0x80 | (code & 0x3F));
+      continue;
+    }
+    if (c == '"') *out++ = '"';
+    *out++ = c;
+  }
+  if (quoted) *out++ = '"';
+  return out;
+}
+
+constexpr std::size_t kCsvTextRoom = 2 * kValueTextRoom + 2;
+// The row between its source and its error: frame number, reception time,
+// one field per layout row, each after its comma.
+constexpr std::size_t kRowRoom =
+    32 + std::max(platform::kIso8601Room, kCsvTextRoom) + kBeaconFieldCount * (1 + kCsvTextRoom) + 1 + kSlack;
+static_assert(ReceptionStamp::kTextLength <= kValueTextRoom);
+
+}  // namespace
+
 void BeaconCsvWriter::append_row(std::string& out, std::string_view source, std::int64_t frame,
                                  const BeaconValues& values, const ReceptionStamp& stamp, std::string_view error) {
   if (source != source_) {  // the same capture row after row: its field is made once
@@ -76,34 +106,40 @@ void BeaconCsvWriter::append_row(std::string& out, std::string_view source, std:
     append_csv_field(source_field_, source);
   }
   out.append(source_field_);
-  char number[24];
-  out += ',';
-  out.append(number, std::to_chars(number, number + sizeof number, frame).ptr);
-  out += ',';
-  if (stamp.form == ReceptionStamp::Form::text) {
-    utf8_.clear();
-    append_reception_time(utf8_, stamp);
-    append_csv_field(out, utf8_);
-  } else {
-    append_reception_time(out, stamp);  // digits and signs only
+  // The rest is written into one buffer and appended at once.
+  char row[kRowRoom];
+  char* p = row;
+  *p++ = ',';
+  p = std::to_chars(p, p + 24, frame).ptr;
+  *p++ = ',';
+  switch (stamp.form) {
+    case ReceptionStamp::Form::none:
+      break;
+    case ReceptionStamp::Form::numeric:
+      p = platform::write_iso8601_utc_milliseconds(p, stamp.milliseconds);
+      break;
+    case ReceptionStamp::Form::text: {
+      char text[ReceptionStamp::kTextLength + kSlack];
+      std::memcpy(text, stamp.text.data(), stamp.text.size());
+      const std::string_view stamp_text(text, stamp.text.size());
+      p = write_csv_text(p, stamp_text.substr(0, stamp_text.find('\0')));  // as a label shows it: up to a zero
+      break;
+    }
   }
   for (std::size_t i = 0; i < kBeaconFieldCount; ++i) {
-    out += ',';
+    *p++ = ',';
     const BeaconField& field = kBeaconFields[i];
-    const std::size_t start = out.size();
-    append_value_text(out, field, values[i]);
-    // Numbers, times and header bytes never need care; characters and names
-    // may. Written in place, the rare one that needs quotes or UTF-8 is
-    // written again.
-    if (field.encoding != Encoding::characters && field.formatter != Formatter::code_names) continue;
-    if (care_of(std::string_view(out).substr(start)) == kPlain) continue;
-    value_.assign(out, start);
-    out.resize(start);
-    utf8_.clear();
-    append_utf8(utf8_, value_);
-    append_csv_field(out, utf8_);
+    // Numbers, times and header bytes never need care; characters and names may.
+    if (field.encoding != Encoding::characters && field.formatter != Formatter::code_names) {
+      p = write_value_text(p, field, values[i]);
+      continue;
+    }
+    char value[kValueTextRoom + kSlack];
+    const char* const end = write_value_text(value, field, values[i]);
+    p = write_csv_text(p, std::string_view(value, static_cast<std::size_t>(end - value)));
   }
-  out += ',';
+  *p++ = ',';
+  out.append(row, p);
   if (!error.empty()) append_csv_field(out, error);
   out.append(kRowEnd);
 }

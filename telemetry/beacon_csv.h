@@ -30,15 +30,14 @@ class BeaconCsvWriter {
 
   // One row, appended to `out`. `source`: the first column as it stands (UTF-8,
   // quoted here when it must be); `error`: empty when the decoding ran whole.
-  // Allocates nothing once `out` and the writer have grown to a row's size.
+  // Allocates nothing once `out` has grown to a row's size and while the
+  // source stays the same.
   void append_row(std::string& out, std::string_view source, std::int64_t frame, const BeaconValues& values,
                   const ReceptionStamp& stamp, std::string_view error);
 
  private:
-  std::string source_;        // the last row's source, and its field
+  std::string source_;  // the last row's source, and its field
   std::string source_field_;
-  std::string value_;  // a field's value text, Latin-1, reused row after row
-  std::string utf8_;   // the same in UTF-8
 };
 
 }  // namespace telemetry

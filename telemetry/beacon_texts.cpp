@@ -1,6 +1,7 @@
 #include "telemetry/beacon_texts.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/number_text.h"
@@ -70,35 +71,46 @@ bool append_label_text(std::string& out, const BeaconField& field, const FieldVa
 }
 
 void append_value_text(std::string& out, const BeaconField& field, const FieldValue& value) {
-  if (!value.present()) return;
+  char text[kValueTextRoom];
+  out.append(text, write_value_text(text, field, value));
+}
+
+char* write_value_text(char* out, const BeaconField& field, const FieldValue& value) {
+  static constexpr char kHexDigits[] = "0123456789ABCDEF";
+  const auto put_hex_digits = [out](std::uint8_t byte) {
+    out[0] = kHexDigits[byte >> 4];
+    out[1] = kHexDigits[byte & 0xF];
+    return out + 2;
+  };
+  if (!value.present()) return out;
   switch (field.encoding) {
-    case Encoding::characters:
-      append_characters(out, value);
-      return;
+    case Encoding::characters: {
+      const std::size_t count = static_cast<std::size_t>(
+          std::find(value.bytes.begin(), value.bytes.end(), std::uint8_t{0}) - value.bytes.begin());
+      std::memcpy(out, value.bytes.data(), count);  // up to the first zero byte
+      return out + count;
+    }
     case Encoding::hex_digits:
-      append_hex_digits(out, value.bytes[0]);
-      return;
+      return put_hex_digits(value.bytes[0]);
     case Encoding::unsigned_le:
     case Encoding::signed_le:
       break;
   }
   switch (field.formatter) {
     case Formatter::date_time:
-      platform::append_iso8601_utc(out, value.raw);
-      return;
+      return platform::write_iso8601_utc(out, value.raw);
     case Formatter::code_names:
       if (const CodeName* code = find_code(field, value.raw)) {
-        out.append(code->name);
-      } else {
-        append_hex_digits(out, static_cast<std::uint8_t>(value.raw));
+        std::memcpy(out, code->name.data(), code->name.size());
+        return out + code->name.size();
       }
-      return;
+      return put_hex_digits(static_cast<std::uint8_t>(value.raw));
     case Formatter::none: {
       const Decimal number = scaled(field, value);
-      platform::append_decimal_text(out, number.units, number.exponent, std::max(0, -number.exponent));
-      return;
+      return platform::write_decimal_text(out, number.units, number.exponent, std::max(0, -number.exponent));
     }
   }
+  return out;
 }
 
 }  // namespace telemetry

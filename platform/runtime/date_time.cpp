@@ -148,10 +148,9 @@ const DayText& day_text(std::int64_t day) {
 }
 
 // The date, "T", the time of day and, when asked, the milliseconds, then "Z".
-void append_iso8601(std::string& out, std::int64_t day, int millisecond_of_day, bool milliseconds) {
+char* write_iso8601(char* p, std::int64_t day, int millisecond_of_day, bool milliseconds) {
   const DayText& date = day_text(day);
-  char text[48];
-  char* p = std::copy_n(date.text, date.size, text);
+  p = std::copy_n(date.text, date.size, p);
   const int second_of_day = millisecond_of_day / 1000;
   *p++ = 'T';
   p = put_two_digits(p, second_of_day / 3600);
@@ -166,20 +165,30 @@ void append_iso8601(std::string& out, std::int64_t day, int millisecond_of_day, 
     p = put_two_digits(p, millisecond % 100);
   }
   *p++ = 'Z';
-  out.append(text, p);
+  return p;
 }
 
 }  // namespace
 
-void append_iso8601_utc(std::string& out, std::int64_t unix_seconds) {
+char* write_iso8601_utc(char* out, std::int64_t unix_seconds) {
   constexpr std::int64_t kSecondsPerDayCount = 86400;
   const std::int64_t day = floor_div(unix_seconds, kSecondsPerDayCount);
-  append_iso8601(out, day, static_cast<int>(unix_seconds - day * kSecondsPerDayCount) * 1000, false);
+  return write_iso8601(out, day, static_cast<int>(unix_seconds - day * kSecondsPerDayCount) * 1000, false);
+}
+
+char* write_iso8601_utc_milliseconds(char* out, std::int64_t unix_milliseconds) {
+  const std::int64_t day = floor_div(unix_milliseconds, kMillisecondsPerDay);
+  return write_iso8601(out, day, static_cast<int>(unix_milliseconds - day * kMillisecondsPerDay), true);
+}
+
+void append_iso8601_utc(std::string& out, std::int64_t unix_seconds) {
+  char text[kIso8601Room];
+  out.append(text, write_iso8601_utc(text, unix_seconds));
 }
 
 void append_iso8601_utc_milliseconds(std::string& out, std::int64_t unix_milliseconds) {
-  const std::int64_t day = floor_div(unix_milliseconds, kMillisecondsPerDay);
-  append_iso8601(out, day, static_cast<int>(unix_milliseconds - day * kMillisecondsPerDay), true);
+  char text[kIso8601Room];
+  out.append(text, write_iso8601_utc_milliseconds(text, unix_milliseconds));
 }
 
 std::string default_date_time_text(const DateTimeParts& parts) {

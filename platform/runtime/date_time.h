@@ -68,4 +68,9 @@ void append_iso8601_utc(std::string& out, std::int64_t unix_seconds);
 // "2021-03-16T05:09:52.999Z": the same with milliseconds.
 void append_iso8601_utc_milliseconds(std::string& out, std::int64_t unix_milliseconds);
 
+// Both written from `out` on, returning the end: at most kIso8601Room characters.
+inline constexpr std::size_t kIso8601Room = 40;
+char* write_iso8601_utc(char* out, std::int64_t unix_seconds);
+char* write_iso8601_utc_milliseconds(char* out, std::int64_t unix_milliseconds);
+
 }  // namespace platform
