@@ -165,6 +165,20 @@ void add_reception_date(UpdateList& list, const ReceptionStamp& stamp, platform:
   }
 }
 
+// The updates of a frame read from its bytes: its reception date, then each
+// label of the layout, up to the field that the window cannot read.
+void add_label_updates(UpdateList& list, const ReceptionStamp& stamp, const BeaconValues& values,
+                       platform::DateTimeTexts& dates) {
+  add_reception_date(list, stamp, dates);
+  for (std::size_t i = 0; i < kBeaconFieldCount; ++i) {
+    const BeaconField& field = kBeaconFields[i];
+    if (!field.label) continue;
+    if (window_cannot_read(field, values[i])) throw platform::ConvertError("$");
+    std::string& text = list.add(*field.label, field.make_visible);
+    if (!append_label_text(text, field, values[i], dates)) list.drop_text();
+  }
+}
+
 }  // namespace
 
 void decode_frame_into(std::string_view time_stamp_line, std::string_view frame_line,
@@ -178,15 +192,13 @@ void decode_frame_into(std::string_view time_stamp_line, std::string_view frame_
     decode_frame(time_stamp_line, frame_line, [&list](const LabelUpdate& update) { list.add_all(update); });
     return;
   }
-  add_reception_date(list, stamp, dates);
-  const BeaconValues values = decode_beacon(frame.bytes());
-  for (std::size_t i = 0; i < kBeaconFieldCount; ++i) {
-    const BeaconField& field = kBeaconFields[i];
-    if (!field.label) continue;
-    if (window_cannot_read(field, values[i])) throw platform::ConvertError("$");
-    std::string& text = list.add(*field.label, field.make_visible);
-    if (!append_label_text(text, field, values[i], dates)) list.drop_text();
-  }
+  add_label_updates(list, stamp, decode_beacon(frame.bytes()), dates);
+}
+
+void label_updates_into(const ReceptionStamp& stamp, const BeaconValues& values, std::vector<LabelUpdate>& updates,
+                        platform::DateTimeTexts& dates) {
+  UpdateList list(updates);
+  add_label_updates(list, stamp, values, dates);
 }
 
 bool decodes_whole(const BeaconValues& values) noexcept {

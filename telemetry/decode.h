@@ -12,6 +12,7 @@
 
 #include "telemetry/beacon_values.h"
 #include "telemetry/label_update.h"
+#include "telemetry/reception_stamp.h"
 
 namespace telemetry {
 
@@ -44,6 +45,11 @@ void decode_frame(std::string_view time_stamp_line, std::string_view frame_line,
 // before it.
 void decode_frame_into(std::string_view time_stamp_line, std::string_view frame_line,
                        std::vector<LabelUpdate>& updates, platform::DateTimeTexts& dates);
+
+// The same from a frame's bytes, decoded, and its time-stamp frame's stamp,
+// for readers that make no hex text.
+void label_updates_into(const ReceptionStamp& stamp, const BeaconValues& values, std::vector<LabelUpdate>& updates,
+                        platform::DateTimeTexts& dates);
 
 // Whether decode_frame runs to its end on a frame of these values (read from
 // its bytes): false when it would stop with the conversion error for "$".

@@ -101,14 +101,11 @@ bool decode_one(const QString& capture_path, const Options& options, OutputForma
   // File names are bytes; the window's file dialog hands the Open command a full path.
   const std::string path = platform::file_name_bytes(capture_path);
   if (options.hex_path.isEmpty() && output.streams()) return reported(output.stream(path), path, out, err);
-  const LoadedCapture loaded = load_capture(path, platform::full_path(path));
+  // The .HEX file needs the frame lists; the outputs alone need far less.
+  const LoadedCapture loaded = options.hex_path.isEmpty() ? read_beacons(path, platform::full_path(path))
+                                                          : load_capture(path, platform::full_path(path));
   output.capture(loaded);
-  FrameDecoding decoding;  // one for every frame: its texts' room is reused
-  platform::DateTimeTexts dates;
-  for (std::int32_t k = 1; k <= loaded.lists.frame_count; ++k) {
-    decode_satellite_frame(loaded.lists, k, decoding, dates);
-    output.frame(loaded, k, decoding);
-  }
+  print_frames(loaded, output);
   bool ok = reported(loaded.error, loaded.path, out, err);
   if (!options.hex_path.isEmpty() && loaded.outcome != LoadOutcome::open_failed) {
     const std::string hex_file = platform::file_name_bytes(options.hex_path);

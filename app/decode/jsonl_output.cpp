@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <array>
 #include <charconv>
 
 #include "app/decode/label_bytes.h"
@@ -56,16 +57,18 @@ QJsonValue message_or_null(const std::optional<std::string>& message) {
   return message ? QJsonValue(QString::fromStdString(*message)) : QJsonValue(QJsonValue::Null);
 }
 
+// Labels are numbered from 0 in their enumeration, the last one Label18.
+constexpr std::size_t kLabelCount = static_cast<std::size_t>(telemetry::Label::Label18) + 1;
+
 }  // namespace
 
 void JsonlOutput::capture(const LoadedCapture& loaded) {
-  const auto& lists = loaded.lists;
   JsonLine()
       .add_json("type", "\"capture\"")
       .add("capture", platform::file_name_text(loaded.path))
-      .add("frames", static_cast<qint64>(lists.Memo1.size()))
-      .add("satellite_frames", lists.frame_count)
-      .add("time_stamp_frames", static_cast<qint64>(lists.Memo4.size()))
+      .add("frames", static_cast<qint64>(loaded.frames_read))
+      .add("satellite_frames", loaded.frame_count)
+      .add("time_stamp_frames", static_cast<qint64>(loaded.time_stamp_frames))
       .add("error", message_or_null(loaded.error))
       .add("Label5", optional_text(loaded.label5, caption_text))
       .add("Label4", optional_text(loaded.label4, caption_text))
@@ -73,7 +76,15 @@ void JsonlOutput::capture(const LoadedCapture& loaded) {
 }
 
 void JsonlOutput::frame(const LoadedCapture&, std::int32_t k, const FrameDecoding& decoding) {
-  // {"type":"frame","frame":K,"updates":[[LABEL,TEXT],...],"error":...}
+  // {"type":"frame","frame":K,"updates":[["LABEL",TEXT],...],"error":...}, in
+  // few pieces: each update's opening, name and comma is one text.
+  static const std::array<std::string, kLabelCount> kOpenings = [] {
+    std::array<std::string, kLabelCount> openings;
+    for (std::size_t label = 0; label < kLabelCount; ++label) {
+      openings[label] = "[\"" + std::string(telemetry::label_name(static_cast<telemetry::Label>(label))) + "\",";
+    }
+    return openings;
+  }();
   std::string& out = out_.text();
   out += "{\"type\":\"frame\",\"frame\":";
   char digits[16];
@@ -81,17 +92,15 @@ void JsonlOutput::frame(const LoadedCapture&, std::int32_t k, const FrameDecodin
   out += ",\"updates\":[";
   bool first = true;
   for (const telemetry::LabelUpdate& update : decoding.updates) {
-    out += first ? "[" : ",[";
+    if (!first) out.push_back(',');
     first = false;
-    out += '"';
-    out += telemetry::label_name(update.label);  // a plain name: nothing to escape
-    out += "\",";
+    out += kOpenings[static_cast<std::size_t>(update.label)];  // a plain name: nothing to escape
     if (update.text) {
       append_json_string(out, *update.text);
     } else {
       out += "null";
     }
-    out += ']';
+    out.push_back(']');
   }
   out += "],\"error\":";
   if (decoding.error) {

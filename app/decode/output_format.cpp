@@ -31,6 +31,25 @@ std::unique_ptr<OutputFormat> make_output(Format format, OutputBuffer& out) {
   return std::make_unique<TextOutput>(out);
 }
 
+void print_frames(const LoadedCapture& loaded, OutputFormat& output) {
+  FrameDecoding decoding;  // one for every frame: its texts' room is reused
+  platform::DateTimeTexts dates;
+  if (loaded.as_lists) {
+    for (std::int32_t k = 1; k <= loaded.lists.frame_count; ++k) {
+      decode_satellite_frame(loaded.lists, k, decoding, dates);
+      output.frame(loaded, k, decoding);
+    }
+    return;
+  }
+  CapturedBeacons::Reader beacons(loaded.beacons);
+  telemetry::ReceptionStamp stamp;
+  for (std::int32_t k = 1; k <= loaded.frame_count; ++k) {
+    const std::span<const std::uint8_t> frame = beacons.next(stamp);
+    decode_satellite_frame(frame, stamp, decoding, dates);
+    output.frame(loaded, k, decoding);
+  }
+}
+
 QString label_text(std::string_view bytes) {
   const std::string_view shown = platform::shown_text(bytes);
   return QString::fromLatin1(shown.data(), static_cast<qsizetype>(shown.size()));

@@ -41,6 +41,9 @@ class OutputFormat {
 
 std::unique_ptr<OutputFormat> make_output(Format format, OutputBuffer& out);
 
+// Every frame of the satellite of a loaded capture to `output`, decoded.
+void print_frames(const LoadedCapture& loaded, OutputFormat& output);
+
 // A label's text as the label shows it: up to its first zero character, each
 // byte the character of the same code (Latin-1).
 QString label_text(std::string_view bytes);

@@ -32,14 +32,13 @@ void TextOutput::capture(const LoadedCapture& loaded) {
   std::string& out = out_.text();
   if (!first_capture_) out += '\n';
   first_capture_ = false;
-  const auto& lists = loaded.lists;
   write_line(out, "", platform::file_name_text(loaded.path));
   out += "  frames read: ";
-  append_number(out, static_cast<std::int64_t>(lists.Memo1.size()));
+  append_number(out, static_cast<std::int64_t>(loaded.frames_read));
   out += ", satellite frames: ";
-  append_number(out, lists.frame_count);
+  append_number(out, loaded.frame_count);
   out += ", time-stamp frames: ";
-  append_number(out, static_cast<std::int64_t>(lists.Memo4.size()));
+  append_number(out, static_cast<std::int64_t>(loaded.time_stamp_frames));
   out += '\n';
   if (loaded.label5) write_line(out, "  ", caption_text(*loaded.label5));
   if (loaded.outcome == LoadOutcome::satellite_frames && loaded.label4) {
@@ -54,18 +53,17 @@ void TextOutput::frame(const LoadedCapture& loaded, std::int32_t k, const FrameD
   out += "\n  frame ";
   append_number(out, k);
   out += " of ";
-  append_number(out, loaded.lists.frame_count);
+  append_number(out, loaded.frame_count);
   out += '\n';
   for (const auto& update : decoding.updates) {
     if (update.text) {
-      out += "    ";
+      out.append(4, ' ');
       append_trimmed_utf8(out, *update.text);
-      out += '\n';
+      out.push_back('\n');
     } else if (const telemetry::BeaconField* field = telemetry::field_of_label(update.label)) {
       // The window keeps the label's previous text for a code it does not
       // know; say which code that was.
-      const telemetry::BeaconBytes bytes = telemetry::beacon_bytes(loaded.lists.Memo3.line(k));
-      const telemetry::FieldValue code = telemetry::read_field(*field, bytes.bytes());
+      const telemetry::FieldValue code = telemetry::read_field(*field, decoding.beacon.bytes());
       const QString digits = code.present() ? QString::fromStdString(capture::hexa(code.bytes[0])) : "(none)";
       write_line(out, "    ", label_text(field->prefix).trimmed() + " unknown code " + digits);
     }

@@ -155,12 +155,13 @@ TEST_F(Formats, TextShowsTheLabelTextsInUtf8AndTheError) {
   fixture::Beacon unknown_mode;
   unknown_mode.mode = 0x2A;
   const auto loaded = load({fixture::beacon_bytes(unknown_mode)});
-  const std::vector<FrameDecoding> decodings = {
+  std::vector<FrameDecoding> decodings = {
       {{{Label::Label9, " Temperature: 23.5 \xB0""C", true},
         {Label::Label10, std::nullopt, true},
         {Label::Label6, std::string(" Message: AB\0CD", 15), true}},
        "'$' is not a valid integer value"},
   };
+  decodings[0].beacon = telemetry::beacon_bytes(loaded.lists.Memo3.line(1));  // its unknown code
   EXPECT_EQ(print(decode_cli::Format::text, loaded, decodings),
             "pass, \"A\".kss\n"
             "  frames read: 1, satellite frames: 1, time-stamp frames: 0\n"
