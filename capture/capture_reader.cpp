@@ -33,6 +33,7 @@ void reserve_for(std::uint64_t size, FrameLists& lists) noexcept {
   const std::size_t most_frames = bytes / 3 + 1;
   try {
     lists.text.reserve(3 * bytes + 1);
+    lists.lines->reserve(lists.lines->size() + most_frames);
     lists.Memo1.reserve(lists.Memo1.size() + most_frames);
     lists.Memo2.reserve(lists.Memo2.size() + most_frames);
     lists.Memo4.reserve(lists.Memo4.size() + most_frames);
@@ -63,12 +64,13 @@ void carrega(platform::CaptureFile& capture, FrameLists& lists, const Progress& 
   while (reader.next(frame)) {
     const std::string_view line = line_of(frame.bytes, lists.text, put_hex);
     lists.Memo1.append(line);
+    const std::size_t last = lists.Memo1.size() - 1;
     if (is_satellite_frame(frame.bytes)) {
-      lists.Memo2.append(line);
+      lists.Memo2.append_same(lists.Memo1, last);
       ++lists.frame_count;
       lists.memo2_escaped.push_back(frame.has_fesc);  // the line holds a "DB " group where the bytes hold a FESC
     }
-    if (frame.is_time_stamp()) lists.Memo4.append(line);
+    if (frame.is_time_stamp()) lists.Memo4.append_same(lists.Memo1, last);
     if (progress) progress(lists.frame_count);
   }
 }

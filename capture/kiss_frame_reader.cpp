@@ -6,6 +6,7 @@
 #include <new>
 
 #include "capture/byte_search.h"
+#include "platform/runtime/big_memory.h"
 #include "platform/runtime/errors.h"
 
 namespace capture {
@@ -182,6 +183,7 @@ void KissFrameReader::read_more() {
     // the old and the new buffer never take memory side by side.
     const auto capacity = static_cast<std::size_t>(
         std::min<std::uint64_t>(std::max<std::uint64_t>(block_size_, 2 * std::uint64_t{capacity_}), carried + left));
+    platform::check_big_allocation(capacity);
     void* const bigger = std::realloc(buffer_.get(), capacity);
     if (!bigger) throw std::bad_alloc();
     (void)buffer_.release();

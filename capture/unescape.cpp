@@ -88,7 +88,7 @@ void restaura(FrameLists& lists) {
     const auto index = static_cast<std::size_t>(k - 1);
     const bool escapes = all_noted && index < noted.size() ? noted[index] : has_escape(escaped);
     if (!escapes) {
-      lists.Memo3.append(escaped);  // nothing to remove: share the stored text
+      lists.Memo3.append_same(lists.Memo2, index);  // nothing to remove: share the stored line
       continue;
     }
     char* const start = lists.text.allocate(escaped.size());

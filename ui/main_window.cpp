@@ -14,12 +14,15 @@
 #include <QPixmap>
 #include <QShowEvent>
 #include <algorithm>
+#include <exception>
+#include <new>
 #include <optional>
 
 #include "capture/capture_reader.h"
 #include "capture/hex_export.h"
 #include "capture/unescape.h"
 #include "platform/runtime/capture_file.h"
+#include "platform/runtime/errors.h"
 #include "platform/runtime/file_names.h"
 #include "platform/runtime/paths.h"
 #include "platform/toolkit/file_names.h"
@@ -291,10 +294,9 @@ void TForm1::load_chosen_file(const std::string& path) {
   Edit1->setText(platform::file_name_text(path));
 
   platform::CaptureFile capture(path);
-  memos.clear();
-  hex_path = hex_path_for(start_dir, path);
-
   if (capture.size() == 0) {
+    memos.clear();
+    hex_path = hex_path_for(start_dir, path);
     capture.close();
     apaga();
     Image1->hide();
@@ -303,27 +305,39 @@ void TForm1::load_chosen_file(const std::string& path) {
     Label5->set_caption(platform::file_name_text(empty_file_caption(path)));
     return;
   }
-  platform::set_current_directory(start_dir);
-  Writehexfile1->setEnabled(true);
 
+  // The capture is read into lists of its own, which replace the previous
+  // ones once read: when memory runs out, the previous load stays whole (its
+  // lists, .HEX path and menu state) and the window goes on with it.
+  capture::FrameLists loaded;
   // The window is not repainted while the file is read, so the count is
   // shown once, when reading has ended or failed.
   std::optional<std::int32_t> counted;
-  const auto show_count = [&] {
-    if (counted) Label4->set_caption(QString::number(*counted));
-  };
+  std::exception_ptr read_error;
   try {
-    capture::carrega(capture, memos, [&counted](std::int32_t count) { counted = count; });
-  } catch (...) {
-    show_count();
-    // The frames completed before the failure stay usable: unescaped for the
-    // .HEX file, and the selector cannot step past them.
-    capture::restaura(memos);
-    UpDown1->set_maximum(frame_count);
-    throw;
+    try {
+      capture::carrega(capture, loaded, [&counted](std::int32_t count) { counted = count; });
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (...) {
+      read_error = std::current_exception();
+    }
+    // After a failed read the frames completed before stay usable: unescaped
+    // for the .HEX file, and the selector cannot step past them.
+    capture::restaura(loaded);
+  } catch (const std::bad_alloc&) {
+    loaded.clear();  // gives the memory back before the message is made
+    throw platform::OutOfMemoryError(platform::escaped_file_name(path));
   }
-  show_count();
-  capture::restaura(memos);
+  memos = std::move(loaded);
+  hex_path = hex_path_for(start_dir, path);
+  platform::set_current_directory(start_dir);
+  Writehexfile1->setEnabled(true);
+  if (counted) Label4->set_caption(QString::number(*counted));
+  if (read_error) {
+    UpDown1->set_maximum(frame_count);
+    std::rethrow_exception(read_error);
+  }
 
   const bool selector = frame_count != 1;
   UpDown1->setVisible(selector);

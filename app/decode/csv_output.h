@@ -15,6 +15,7 @@ class CsvOutput final : public OutputFormat {
   explicit CsvOutput(OutputBuffer& out) : out_(out) {}
   void begin() override;
   void capture(const LoadedCapture& loaded) override;
+  void listening(const std::string& name) override;
   void frame(const LoadedCapture& loaded, std::int32_t k, const FrameDecoding& decoding) override;
   bool streams() const override { return true; }
   std::optional<std::string> stream(const std::string& path) override;

@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 
 #include "app/decode/frame_decoding.h"
+#include "app/decode/listen_command.h"
 #include "app/decode/loaded_capture.h"
 #include "app/decode/output_format.h"
 #include "capture/hex_export.h"
@@ -25,15 +26,17 @@ struct Options {
   Format format = Format::text;
   QString hex_path;  // empty: no .HEX file
   QStringList captures;
+  std::optional<ListenOptions> listen;  // live reception instead of captures
 };
 
 // Reads the command line; on help, version or a usage error, `exit_status` is set.
 Options parse_options(const QStringList& arguments, std::ostream& out, std::ostream& err, std::optional<int>& exit_status) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
-      "Decodes every beacon of the cubesat TAPIR1 in KISS capture files (.kss), "
+      "Decodes every beacon of the cubesat TAPIR1 in KISS capture files (.kss), or live from a TNC, "
       "for terminals, spreadsheets and scripts.\n"
-      "Exit status: 0 every capture read whole, 1 a capture could not be opened or read, 2 usage error.");
+      "Exit status: 0 every capture read whole (or --listen stopped by a signal), 1 a capture could not be opened "
+      "or read, 2 usage error.");
   const QCommandLineOption help_option = parser.addHelpOption();
   const QCommandLineOption version_option = parser.addVersionOption();
   const QCommandLineOption format_option(
@@ -43,6 +46,7 @@ Options parse_options(const QStringList& arguments, std::ostream& out, std::ostr
                                       "FILE");
   parser.addOption(format_option);
   parser.addOption(hex_option);
+  add_listen_options(parser);
   parser.addPositionalArgument("CAPTURE", "KISS capture files to decode, in order.", "CAPTURE...");
 
   Options options;
@@ -70,6 +74,8 @@ Options parse_options(const QStringList& arguments, std::ostream& out, std::ostr
     return options;
   }
   options.format = *format;
+  options.listen = read_listen_options(parser, err, exit_status);
+  if (options.listen || exit_status) return options;
   options.hex_path = parser.value(hex_option);
   options.captures = parser.positionalArguments();
   if (options.captures.isEmpty()) {
@@ -106,8 +112,15 @@ bool decode_one(const QString& capture_path, const Options& options, OutputForma
                                                           : load_capture(path, platform::full_path(path));
   output.capture(loaded);
   print_frames(loaded, output);
-  bool ok = reported(loaded.error, loaded.path, out, err);
-  if (!options.hex_path.isEmpty() && loaded.outcome != LoadOutcome::open_failed) {
+  bool ok = loaded.succeeded();
+  if (loaded.outcome == LoadOutcome::out_of_memory) {
+    out.flush();
+    complain(err) << "not enough memory to load " << platform::escaped_file_name(loaded.path) << '\n';
+  } else {
+    ok = reported(loaded.error, loaded.path, out, err);
+  }
+  const bool loaded_any = loaded.outcome != LoadOutcome::open_failed && loaded.outcome != LoadOutcome::out_of_memory;
+  if (!options.hex_path.isEmpty() && loaded_any) {
     const std::string hex_file = platform::file_name_bytes(options.hex_path);
     try {
       capture::write_hex_file(hex_file, loaded.lists.Memo3, loaded.lists.frame_count);
@@ -126,6 +139,7 @@ int run_decode_command(const QStringList& arguments, std::ostream& out, std::ost
   std::optional<int> exit_status;
   const Options options = parse_options(arguments, out, err, exit_status);
   if (exit_status) return *exit_status;
+  if (options.listen) return run_listen_command(*options.listen, options.format, out, err);
 
   OutputBuffer buffer(out);
   const auto output = make_output(options.format, buffer);

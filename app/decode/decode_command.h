@@ -1,6 +1,7 @@
 #pragma once
 // The batch decoder's command line:
 //   tapir1-decode [--format text|csv|jsonl] [--hex FILE] CAPTURE...
+// or, for live reception, --listen ADDRESS and its options (listen_command.h).
 // Returns the exit status: 0 when every capture was read whole (empty ones and
 // ones without the satellite's frames included), 1 when one could not be
 // opened or read, when the Open command would have stopped with an error on

@@ -75,7 +75,7 @@ void JsonlOutput::capture(const LoadedCapture& loaded) {
       .write(out_);
 }
 
-void JsonlOutput::frame(const LoadedCapture&, std::int32_t k, const FrameDecoding& decoding) {
+void JsonlOutput::frame(const LoadedCapture& loaded, std::int32_t k, const FrameDecoding& decoding) {
   // {"type":"frame","frame":K,"updates":[["LABEL",TEXT],...],"error":...}, in
   // few pieces: each update's opening, name and comma is one text.
   static const std::array<std::string, kLabelCount> kOpenings = [] {
@@ -88,7 +88,7 @@ void JsonlOutput::frame(const LoadedCapture&, std::int32_t k, const FrameDecodin
   std::string& out = out_.text();
   out += "{\"type\":\"frame\",\"frame\":";
   char digits[16];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, k).ptr);
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, loaded.frames_before + k).ptr);
   out += ",\"updates\":[";
   bool first = true;
   for (const telemetry::LabelUpdate& update : decoding.updates) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
+#include <new>
 
 #include "capture/capture_reader.h"
 #include "capture/hex_text.h"
@@ -10,6 +12,7 @@
 #include "platform/runtime/caption.h"
 #include "platform/runtime/capture_file.h"
 #include "platform/runtime/errors.h"
+#include "platform/runtime/file_names.h"
 #include "telemetry/beacon_layout.h"
 #include "ui/load_texts.h"
 
@@ -79,9 +82,7 @@ void finish(LoadedCapture& loaded, const std::optional<std::string>& read_error,
   loaded.outcome = LoadOutcome::satellite_frames;
 }
 
-}  // namespace
-
-LoadedCapture load_capture(const std::string& path, const std::string& full_path) {
+LoadedCapture load_lists(const std::string& path, const std::string& full_path) {
   LoadedCapture loaded;
   loaded.path = path;
   loaded.as_lists = true;
@@ -103,7 +104,7 @@ LoadedCapture load_capture(const std::string& path, const std::string& full_path
   return loaded;
 }
 
-LoadedCapture read_beacons(const std::string& path, const std::string& full_path) {
+LoadedCapture load_beacons(const std::string& path, const std::string& full_path) {
   LoadedCapture loaded;
   loaded.path = path;
   std::optional<platform::CaptureFile> file;
@@ -141,6 +142,31 @@ LoadedCapture read_beacons(const std::string& path, const std::string& full_path
   }
   finish(loaded, read_error, first_line);
   return loaded;
+}
+
+// Memory running out is this capture's error: what was loaded of it is given
+// back at once, and the captures after it are loaded as ever.
+LoadedCapture unless_out_of_memory(LoadedCapture (*load)(const std::string&, const std::string&),
+                                   const std::string& path, const std::string& full_path) {
+  try {
+    return load(path, full_path);
+  } catch (const std::bad_alloc&) {
+    LoadedCapture failed;
+    failed.path = path;
+    failed.outcome = LoadOutcome::out_of_memory;
+    failed.error = platform::OutOfMemoryError(platform::escaped_file_name(path)).what();
+    return failed;
+  }
+}
+
+}  // namespace
+
+LoadedCapture load_capture(const std::string& path, const std::string& full_path) {
+  return unless_out_of_memory(load_lists, path, full_path);
+}
+
+LoadedCapture read_beacons(const std::string& path, const std::string& full_path) {
+  return unless_out_of_memory(load_beacons, path, full_path);
 }
 
 void CapturedBeacons::add_frame(std::span<const std::uint8_t> unescaped) {

@@ -21,6 +21,7 @@ enum class LoadOutcome {
   not_from_satellite,  // read whole, none of the satellite's frames
   caption_failed,      // the first frame is too short for the destination call sign
   satellite_frames,    // read whole, at least one frame of the satellite
+  out_of_memory,       // memory ran out while it was loaded: nothing of it is kept
 };
 
 // Each frame of the satellite by its beacon bytes (unescaped, at most the
@@ -70,6 +71,10 @@ struct LoadedCapture {
   std::optional<std::string> error;   // the exception's message, as raised
   std::optional<std::string> label5;  // caption bytes, cut at a zero character
   std::optional<std::string> label4;
+  // Frames of the satellite printed before this capture's in the same run:
+  // live reception prints each frame as a capture of its own, numbered
+  // across the session.
+  std::int32_t frames_before = 0;
 
   // Every frame of the file was read and the Open command ran to its end.
   bool succeeded() const noexcept { return !error.has_value(); }

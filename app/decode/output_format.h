@@ -29,6 +29,9 @@ class OutputFormat {
   virtual void begin() {}
   // Once per capture, before its frames.
   virtual void capture(const LoadedCapture& loaded) = 0;
+  // Once, before the frames of a live reception, in place of capture(): each
+  // frame then comes as a capture of its own (live_capture.h), called `name`.
+  virtual void listening(const std::string& name) { static_cast<void>(name); }
   // Frame k of the capture's satellite frames, k from 1 to frame_count.
   virtual void frame(const LoadedCapture& loaded, std::int32_t k, const FrameDecoding& decoding) = 0;
 

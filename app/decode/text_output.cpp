@@ -51,9 +51,9 @@ void TextOutput::capture(const LoadedCapture& loaded) {
 void TextOutput::frame(const LoadedCapture& loaded, std::int32_t k, const FrameDecoding& decoding) {
   std::string& out = out_.text();
   out += "\n  frame ";
-  append_number(out, k);
+  append_number(out, loaded.frames_before + k);
   out += " of ";
-  append_number(out, loaded.frame_count);
+  append_number(out, loaded.frames_before + loaded.frame_count);
   out += '\n';
   for (const auto& update : decoding.updates) {
     if (update.text) {

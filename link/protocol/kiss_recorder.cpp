@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "capture/capture_reader.h"
 #include "link/protocol/kiss_deframer.h"
 #include "platform/runtime/errors.h"
 
@@ -17,16 +18,18 @@ constexpr std::uint8_t kTimeStampCommand = 0x09;
 
 }  // namespace
 
-std::string kiss_record(std::int64_t received_ms, std::span<const std::uint8_t> ax25) {
+std::string kiss_record(std::int64_t received_ms, std::span<const std::uint8_t> ax25, Stamp stamp) {
   std::string record;
   record.reserve(13 + 2 * ax25.size());
-  record += static_cast<char>(kFend);
-  record += static_cast<char>(kTimeStampCommand);
-  // Raw, as the capture tools write it: the reader takes these eight bytes
-  // as they stand, a 0xC0 or 0xDB among them included.
-  const auto count = static_cast<std::uint64_t>(received_ms);
-  for (int shift = 56; shift >= 0; shift -= 8) record += static_cast<char>((count >> shift) & 0xFF);
-  record += static_cast<char>(kFend);
+  if (stamp == Stamp::with) {
+    record += static_cast<char>(kFend);
+    record += static_cast<char>(kTimeStampCommand);
+    // Raw, as the capture tools write it: the reader takes these eight bytes
+    // as they stand, a 0xC0 or 0xDB among them included.
+    const auto count = static_cast<std::uint64_t>(received_ms);
+    for (int shift = 56; shift >= 0; shift -= 8) record += static_cast<char>((count >> shift) & 0xFF);
+    record += static_cast<char>(kFend);
+  }
   record += static_cast<char>(kFend);
   record += static_cast<char>(kDataCommand);
   for (const std::uint8_t byte : ax25) {
@@ -116,7 +119,8 @@ std::optional<std::string> KissRecorder::write_all(const std::string& bytes) {
 
 std::optional<std::string> KissRecorder::append(std::int64_t received_ms, std::span<const std::uint8_t> ax25) {
   if (fd_ < 0) return "no recording is open";
-  if (auto error = write_all(kiss_record(received_ms, ax25))) {
+  const Stamp stamp = capture::is_satellite_frame(ax25) ? Stamp::with : Stamp::without;
+  if (auto error = write_all(kiss_record(received_ms, ax25, stamp))) {
     ++failures_;
     return error;
   }

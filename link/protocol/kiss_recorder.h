@@ -3,7 +3,9 @@
 // tools write and the capture reader reads: for each frame a reception time
 // stamp (FEND 0x09, the eight bytes of the big-endian millisecond count as
 // they stand, FEND), then the frame itself (FEND 0x00, the frame escaped,
-// FEND). Each record goes to the operating system in one write before the
+// FEND). Only the satellite's frames get a stamp: readers give the n-th stamp
+// of a capture to its n-th satellite frame, so a stamp before another
+// station's frame would date every later beacon with an earlier frame's time. Each record goes to the operating system in one write before the
 // next frame is taken, so a killed process loses at most the record being
 // written.
 
@@ -16,8 +18,10 @@
 
 namespace live {
 
+enum class Stamp { with, without };
+
 // The bytes one frame adds to a recording.
-std::string kiss_record(std::int64_t received_ms, std::span<const std::uint8_t> ax25);
+std::string kiss_record(std::int64_t received_ms, std::span<const std::uint8_t> ax25, Stamp stamp = Stamp::with);
 
 class KissRecorder {
  public:

@@ -2,7 +2,9 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstdint>
+#include <limits>
 
 namespace platform {
 
@@ -12,9 +14,21 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 std::size_t rounded(std::size_t size) { return (size + kHugePage - 1) / kHugePage * kHugePage; }
 
+constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+std::atomic<std::size_t> allocation_limit{kNoLimit};
+
 }  // namespace
 
+void check_big_allocation(std::size_t size) {
+  if (size > allocation_limit.load(std::memory_order_relaxed)) throw std::bad_alloc();
+}
+
+BigAllocationLimit::BigAllocationLimit(std::size_t bytes) noexcept { allocation_limit = bytes; }
+
+BigAllocationLimit::~BigAllocationLimit() { allocation_limit = kNoLimit; }
+
 void* allocate_big(std::size_t size) {
+  check_big_allocation(size);
   const std::size_t length = rounded(size == 0 ? 1 : size);
   // One huge page more than needed, so that the start can be aligned to one.
   void* mapped = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,

@@ -14,6 +14,20 @@ void* allocate_big(std::size_t size);
 // Gives back what allocate_big(size) returned.
 void release_big(void* memory, std::size_t size) noexcept;
 
+// Throws std::bad_alloc when a test has set a limit that `size` bytes exceed.
+void check_big_allocation(std::size_t size);
+
+// For tests: while one lives, every request of the loader for more than
+// `bytes` at once (big memory, BigAllocator arrays, the reader's buffer) fails
+// with std::bad_alloc, as when memory runs out in the middle of a load.
+class BigAllocationLimit {
+ public:
+  explicit BigAllocationLimit(std::size_t bytes) noexcept;
+  ~BigAllocationLimit();
+  BigAllocationLimit(const BigAllocationLimit&) = delete;
+  BigAllocationLimit& operator=(const BigAllocationLimit&) = delete;
+};
+
 // Arrays from this size on come from allocate_big, smaller ones from new.
 inline constexpr std::size_t kBigAllocation = std::size_t{1} << 20;
 
@@ -26,6 +40,7 @@ struct BigAllocator {
 
   T* allocate(std::size_t n) {
     const std::size_t bytes = n * sizeof(T);
+    check_big_allocation(bytes);
     if (bytes >= kBigAllocation) return static_cast<T*>(allocate_big(bytes));
     return static_cast<T*>(::operator new(bytes));
   }

@@ -77,4 +77,7 @@ std::string convert_error_message(std::string_view text) {
 
 ConvertError::ConvertError(std::string_view text) : std::runtime_error(convert_error_message(text)) {}
 
+OutOfMemoryError::OutOfMemoryError(std::string_view shown_name)
+    : std::runtime_error("Not enough memory to load " + std::string(shown_name)) {}
+
 }  // namespace platform

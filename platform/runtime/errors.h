@@ -1,6 +1,7 @@
 #pragma once
-// The two failures that end a command: a failed file operation and a failed
-// hex-to-integer conversion. Both carry the message the user sees.
+// The failures that end a command: a failed file operation, a failed
+// hex-to-integer conversion, memory running out during a load. Each carries
+// the message the user sees.
 
 #include <stdexcept>
 #include <string>
@@ -41,6 +42,14 @@ class ConvertError : public std::runtime_error {
  public:
   // `text` is the whole text that was converted, "$" included.
   explicit ConvertError(std::string_view text);
+};
+
+// Memory ran out while a capture was loaded: that capture's error, after which
+// the program goes on. The message reads "Not enough memory to load NAME".
+class OutOfMemoryError : public std::runtime_error {
+ public:
+  // `shown_name`: the capture's name as messages show it (invalid bytes escaped).
+  explicit OutOfMemoryError(std::string_view shown_name);
 };
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <sstream>
 
+#include "platform/runtime/big_memory.h"
 #include "tests/support/kiss_fixture.h"
 #include "command_runner.h"
 
@@ -120,6 +121,29 @@ TEST_F(Command, FirstFrameTooShortForTheCallSignIsAnError) {
                             "\",\"frames\":1,\"satellite_frames\":1,\"time_stamp_frames\":0,"
                             "\"error\":\"'$' is not a valid integer value\",\"Label5\":null,\"Label4\":\"1\"}\n"
                             "{\"type\":\"frame\",\"frame\":1,\"updates\":[],\"error\":\"'$' is not a valid integer value\"}\n");
+}
+
+// Memory running out is the error of the capture being loaded: it is named,
+// the exit status says so, and the captures after it are decoded as ever.
+TEST_F(Command, OutOfMemoryIsThatCapturesErrorAndTheNextOneIsDecoded) {
+  const std::string beacon = fixture::data_frame(fixture::beacon_bytes({}));
+  std::string many;
+  for (int i = 0; i < 4000; ++i) many += beacon;  // about 270 kB
+  const QString big = capture("big.kss", many);
+  const QString good = capture("good.kss", beacon + beacon);
+  Result result;
+  {
+    // Any request of the loader for more than 64 kB fails: the big capture's,
+    // never the small one's.
+    const platform::BigAllocationLimit limit(64 << 10);
+    result = run({big, good});
+  }
+  EXPECT_EQ(result.status, decode_cli::kExitCaptureError);
+  EXPECT_EQ(result.err, "tapir1-decode: not enough memory to load " + big.toStdString() + "\n");
+  EXPECT_NE(result.out.find("  error: Not enough memory to load " + big.toStdString() + ".\n"), std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("satellite frames: 2"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("frame 2 of 2"), std::string::npos) << result.out;
 }
 
 }  // namespace

@@ -113,17 +113,16 @@ TEST(DireWolf, FramesComeOverKissAndAgwExactlyAndTheRecordingReadsBack) {
   const recording::Loaded loaded = recording::load(dir.file("pass.kss"));
   ASSERT_TRUE(loaded.whole);
   const capture::FrameLists& lists = loaded.lists;
-  ASSERT_EQ(lists.Memo4.size(), frames.size() + 1);
   ASSERT_EQ(lists.frame_count, static_cast<std::int32_t>(frames.size()));  // all but the other station's
-  // The satellite's frames in their order, and every frame's reception time.
+  ASSERT_EQ(lists.Memo4.size(), frames.size());  // a stamp for each of them
+  // The satellite's frames in their order, each with its own reception time.
   std::int32_t k = 0;
   for (const auto& frame : kiss_frames) {
     if (live::is_satellite_ax25(frame.ax25())) {
-      EXPECT_EQ(lists.Memo3.line(++k), recording::hex_line(frame.bytes().toStdString()));
+      ++k;
+      EXPECT_EQ(lists.Memo3.line(k), recording::hex_line(frame.bytes().toStdString()));
+      EXPECT_EQ(lists.Memo4.line(k), recording::hex_line(recording::stamp_bytes(frame.received_ms()))) << k;
     }
-  }
-  for (std::size_t i = 0; i < kiss_frames.size(); ++i) {
-    EXPECT_EQ(lists.Memo4[i], recording::hex_line(recording::stamp_bytes(kiss_frames[i].received_ms()))) << i;
   }
 }
 

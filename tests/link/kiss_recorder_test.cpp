@@ -32,20 +32,24 @@ TEST(KissRecorder, RecordingReadsBackToTheSameFramesAndReceptionDates) {
   live::KissRecorder recorder;
   ASSERT_EQ(recorder.open(path), std::nullopt);
   std::vector<std::string> frames;
+  const std::string other = stream_fixture::other_station("\xC0\xDB");
   for (std::size_t k = 0; k < std::size(kTimes); ++k) {
     frames.push_back(stream_fixture::escaped_beacon(static_cast<std::uint16_t>(k)));
     ASSERT_EQ(recorder.append(kTimes[k], bytes_of(frames.back())), std::nullopt);
+    // Another station between the beacons: recorded without a stamp, so
+    // that the n-th stamp still dates the n-th beacon.
+    if (k == 0) {
+      ASSERT_EQ(recorder.append(kTimes[0] + 500, bytes_of(other)), std::nullopt);
+    }
   }
-  const std::string other = stream_fixture::other_station("\xC0\xDB");
-  ASSERT_EQ(recorder.append(kTimes[0], bytes_of(other)), std::nullopt);
   EXPECT_EQ(recorder.records(), std::size(kTimes) + 1);
   recorder.close();
 
   const Loaded loaded = recording::load(path);
   ASSERT_TRUE(loaded.whole);
   ASSERT_EQ(loaded.lists.frame_count, static_cast<std::int32_t>(std::size(kTimes)));
-  ASSERT_EQ(loaded.lists.Memo4.size(), std::size(kTimes) + 1);
-  EXPECT_EQ(loaded.lists.Memo1.size(), 2 * (std::size(kTimes) + 1));
+  ASSERT_EQ(loaded.lists.Memo4.size(), std::size(kTimes));
+  EXPECT_EQ(loaded.lists.Memo1.size(), 2 * std::size(kTimes) + 1);
   for (std::size_t k = 0; k < std::size(kTimes); ++k) {
     EXPECT_EQ(loaded.lists.Memo3[k], hex_line(frames[k])) << k;
     EXPECT_EQ(loaded.lists.Memo4[k], hex_line(recording::stamp_bytes(kTimes[k]))) << k;

@@ -268,7 +268,8 @@ TEST(StationSession, RecordsEachFrameBeforeAnnouncingIt) {
   const std::string frames[] = {kBeacon, kOther, kBeacon2};
   std::uintmax_t size = 0;
   for (std::size_t k = 0; k < 3; ++k) {
-    size += live::kiss_record(stamps[k], stream_fixture::bytes_of(frames[k])).size();
+    const auto stamp = frames[k] == kOther ? live::Stamp::without : live::Stamp::with;
+    size += live::kiss_record(stamps[k], stream_fixture::bytes_of(frames[k]), stamp).size();
     EXPECT_EQ(sizes_when_announced[k], size) << k;
   }
   const recording::Loaded loaded = recording::load(dir.file("pass.kss"));
@@ -277,7 +278,8 @@ TEST(StationSession, RecordsEachFrameBeforeAnnouncingIt) {
   ASSERT_EQ(lists.frame_count, 2);
   EXPECT_EQ(lists.Memo3[0], recording::hex_line(kBeacon));
   EXPECT_EQ(lists.Memo3[1], recording::hex_line(kBeacon2));
-  ASSERT_EQ(lists.Memo4.size(), 3u);
+  ASSERT_EQ(lists.Memo4.size(), 2u);  // the other station's frame has no stamp
+  EXPECT_EQ(lists.Memo4[1], recording::hex_line(recording::stamp_bytes(stamps[2])));
   EXPECT_EQ(session.counters().frames, 3u);
   EXPECT_EQ(session.counters().recorded, 3u);
 }

@@ -79,6 +79,10 @@ TEST(Completion, ValuesAndCapturesComplete) {
       {{""}, {"a.kss", "b.KSS", "passes"}},
       {{"--format", "csv", "p"}, {"passes"}},
       {{"--hex", ""}, {"a.kss", "b.KSS", "notes.txt", "passes"}},  // the HEX file: any name
+      {{"--record", ""}, {"a.kss", "b.KSS", "notes.txt", "passes"}},
+      {{"--listen", ""}, {"agw://localhost:8000", "kiss://localhost:8001"}},
+      {{"--listen", "kiss:"}, {"//localhost:8001"}},  // bash completes past the colon it split at
+      {{"--all-frames", "p"}, {"passes"}},           // a switch: the capture comes next
   };
   for (const auto& c : cases) {
     std::string line;

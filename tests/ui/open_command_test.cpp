@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/runtime/big_memory.h"
 #include "platform/runtime/date_time.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/load_texts.h"
@@ -206,6 +207,29 @@ TEST_F(OpenCommand, SecondLoadAfterAFailedOneStartsFromClearedLists) {
   EXPECT_EQ(form().memos.Memo1.size(), 1u);
   EXPECT_EQ(form().memos.Memo3.size(), 0u);
   EXPECT_EQ(form().frame_count, 0);
+}
+
+// Memory running out during a load shows its message, and the window goes on
+// with the previous load whole: its lists, its .HEX path, its selector.
+TEST_F(OpenCommand, OutOfMemoryKeepsThePreviousLoad) {
+  open(capture("three.kss", beacons(3)));
+  const std::string hex_path = form().hex_path;
+  const std::string big = capture("big.kss", beacons(4000));  // about 270 kB
+  {
+    const platform::BigAllocationLimit limit(64 << 10);  // the loader's requests over 64 kB fail
+    open(big);
+  }
+  EXPECT_EQ(box.shown, std::vector<std::string>{"Not enough memory to load " + big + "."});
+  EXPECT_EQ(form().frame_count, 3);
+  EXPECT_EQ(form().memos.Memo1.size(), 3u);
+  EXPECT_EQ(form().memos.Memo3.size(), 3u);
+  EXPECT_EQ(form().hex_path, hex_path);
+  EXPECT_TRUE(form().Writehexfile1->isEnabled());
+  next(2);
+  EXPECT_EQ(form().frame_no, 3);
+  EXPECT_EQ(box.shown.size(), 1u);
+  open(big);  // with memory enough, the same capture loads
+  EXPECT_EQ(form().frame_count, 4000);
 }
 
 TEST_F(OpenCommand, ShowsTheFirstFrameDecoded) {
