@@ -7,6 +7,13 @@
 
 namespace decode_cli {
 
+FrameDecoding decode_satellite_frame(const capture::FrameLists& lists, std::int32_t k) {
+  FrameDecoding decoding;
+  platform::DateTimeTexts dates;
+  decode_satellite_frame(lists, k, decoding, dates);
+  return decoding;
+}
+
 void decode_satellite_frame(const capture::FrameLists& lists, std::int32_t k, FrameDecoding& decoding,
                             platform::DateTimeTexts& dates) {
   decoding.error.reset();

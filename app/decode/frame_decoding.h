@@ -22,9 +22,11 @@ struct FrameDecoding {
   telemetry::BeaconBytes beacon{};              // the frame's bytes that the layout reads
 };
 
-// Frame k (from 1) with its time-stamp line k, as the window decodes it, into
-// `decoding`, reusing its room frame after frame; `dates` makes the date-time
-// texts.
+// Frame k (from 1) with its time-stamp line k, as the window decodes it.
+FrameDecoding decode_satellite_frame(const capture::FrameLists& lists, std::int32_t k);
+
+// The same into `decoding`, reusing its room frame after frame; `dates` makes
+// the date-time texts.
 void decode_satellite_frame(const capture::FrameLists& lists, std::int32_t k, FrameDecoding& decoding,
                             platform::DateTimeTexts& dates);
 
