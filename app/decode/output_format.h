@@ -1,7 +1,7 @@
 #pragma once
 // The three ways the batch decoder prints captures: text for people, CSV for
-// spreadsheets, JSON lines for scripts. Each prints as it goes, never holding
-// more than one frame's output.
+// spreadsheets, JSON lines for scripts. Each prints as it goes into the one
+// buffered writer of the whole output (output_buffer.h).
 
 #include <QString>
 #include <cstdint>
