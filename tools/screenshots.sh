@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Screenshots of the real decoder window for the README: starts tapir1-decoder
-# on a virtual X display, opens a capture through the File menu and the real
-# open dialog, steps the frame selector and writes PNG files into docs/.
+# Screenshots of the real windows for the README: starts tapir1-decoder on a
+# virtual X display, opens a capture through the File menu and the real open
+# dialog, steps the frame selector; then the station window with the capture
+# and with a day of passes; writes PNG files into docs/.
 #   tools/screenshots.sh [capture.kss]     (default: samples/demo.kss)
+#   SHOTS=station tools/screenshots.sh     (the station window's only)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,7 +15,7 @@ program="$build_dir/app/tapir1-decoder"
 
 # Xvfb comes with ./run; the mouse, keyboard and screenshot tools are needed here only.
 missing=()
-for package in xvfb xdotool imagemagick; do
+for package in xvfb imagemagick $([ "${SHOTS:-all}" = station ] || echo xdotool); do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done
 if ((${#missing[@]})); then
@@ -25,6 +27,37 @@ fi
 [ -x "$program" ] || { cmake -S . -B "$build_dir" -G Ninja >/dev/null && cmake --build "$build_dir"; }
 [ -f "$capture" ] || { echo "no capture at $capture" >&2; exit 1; }
 mkdir -p "$out"
+
+# The station window: opened with a capture from the command line, in
+# settings of its own, on a display of its own.
+station_shots() {
+  local station="$build_dir/app/tapir1-station" generator="$build_dir/tools/kss_generator/kss-generate"
+  [ -x "$station" ] && [ -x "$generator" ] || cmake --build "$build_dir" --target tapir1-station kss-generate
+  local scratch display pid
+  scratch=$(mktemp -d)
+  "$generator" --size 200K --seed 11 "$scratch/passes.kss"
+  display=:$((200 + RANDOM % 100))
+  Xvfb "$display" -screen 0 1400x900x24 -nolisten tcp >/dev/null 2>&1 &
+  local xvfb=$!
+  sleep 1
+  for shot in "screenshot-station.png:$capture" "screenshot-station-passes.png:$scratch/passes.kss"; do
+    DISPLAY=$display XDG_CONFIG_HOME="$scratch/config" QT_QPA_PLATFORMTHEME= XDG_CURRENT_DESKTOP= \
+      "$station" -geometry 1400x900+0+0 "${shot#*:}" >/dev/null 2>&1 &
+    pid=$!
+    sleep 4
+    DISPLAY=$display import -window root "$out/${shot%%:*}"
+    echo "wrote $out/${shot%%:*}"
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+  done
+  kill "$xvfb"
+  rm -rf "$scratch"
+}
+if [ "${SHOTS:-all}" = station ]; then
+  mkdir -p "$out"
+  station_shots
+  exit 0
+fi
 
 display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
@@ -86,3 +119,7 @@ xdotool windowmove "$(xdotool search --sync --onlyvisible --name "^ Help$" | hea
 sleep 1
 import -window root -crop 1080x500+0+0 +repage "$out/screenshot-windows.png"
 echo "wrote $out/screenshot-windows.png"
+
+cleanup
+trap - EXIT
+station_shots

@@ -66,8 +66,7 @@ std::set<std::string> documented_options(const std::string& page) {
 }
 
 TEST(ManualPage, DescribesTheOptionsOfTheProgramsHelp) {
-  // The station window joins this list when its --help exists.
-  for (const char* name : {"tapir1-decode", "tapir1-decoder"}) {
+  for (const char* name : {"tapir1-decode", "tapir1-decoder", "tapir1-station"}) {
     SCOPED_TRACE(name);
     const ToolRun help = run_tool((usr() / "bin" / name).string(), {"--help"});
     ASSERT_EQ(help.status, 0) << help.err;
