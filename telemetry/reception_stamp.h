@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,6 +30,10 @@ ReceptionStamp reception_stamp(std::span<const std::uint8_t> time_stamp_bytes) n
 // From a time-stamp line of the frame lists (hex text). `clean`, when given,
 // is set to whether the bytes read are the hex text the capture reader writes.
 ReceptionStamp reception_stamp_from_line(std::string_view time_stamp_line, bool* clean = nullptr) noexcept;
+
+// The stamp as UTC milliseconds since 1970: the numeric form's count; the
+// text form read when it is a valid "YYYY-MM-DD hh:mm:ss.mmm UTC"; none else.
+std::optional<std::int64_t> reception_milliseconds(const ReceptionStamp& stamp) noexcept;
 
 // "2021-03-16T05:09:52.999Z" for the numeric form; the characters up to the
 // first zero byte, in UTF-8, for the text form; nothing without a stamp.

@@ -53,3 +53,28 @@ TEST(ReceptionStamp, EachFormAsTheCsvWritesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReceptionStamp, MillisecondsOfBothForms) {
+  const struct {
+    std::vector<std::uint8_t> bytes;
+    std::optional<std::int64_t> milliseconds;
+  } cases[] = {
+      {{0x00, 0x00, 0x01, 0x78, 0x39, 0x70, 0xBC, 0xE7}, 1615871392999},
+      {bytes_of("2021-03-16 05:09:52.999 UTC"), 1615871392999},
+      {bytes_of("2024-02-29 23:59:59.000 UTC"), 1709251199000},  // a leap day
+      {bytes_of("1969-12-31 23:59:59.500 UTC"), -500},
+      {bytes_of("2021-03-16 05:09:52,999 UTC"), std::nullopt},  // not the form
+      {bytes_of("2021-13-16 05:09:52.999 UTC"), std::nullopt},
+      {bytes_of("2021-03-16 24:09:52.999 UTC"), std::nullopt},
+      {bytes_of("2021-03-16 05:09:5x.999 UTC"), std::nullopt},
+      {{}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(telemetry::reception_milliseconds(telemetry::reception_stamp(c.bytes)), c.milliseconds)
+        << hex_line(c.bytes);
+  }
+}
+
+}  // namespace
