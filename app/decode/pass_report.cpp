@@ -85,8 +85,8 @@ void append_number(std::string& out, std::int64_t value) {
 // Milliseconds as seconds with three decimals: exact, as the frames' columns are.
 void append_seconds(std::string& out, std::int64_t milliseconds) {
   append_number(out, milliseconds / 1000);
-  char decimals[4] = {'.', static_cast<char>('0' + milliseconds / 100 % 10),
-                      static_cast<char>('0' + milliseconds / 10 % 10), static_cast<char>('0' + milliseconds % 10)};
+  const char decimals[4] = {'.', static_cast<char>('0' + milliseconds / 100 % 10),
+                            static_cast<char>('0' + milliseconds / 10 % 10), static_cast<char>('0' + milliseconds % 10)};
   out.append(decimals, 4);
 }
 
@@ -98,14 +98,89 @@ void append_time(std::string& out, const std::optional<std::int64_t>& millisecon
   }
 }
 
-QJsonValue time_or_null(const std::optional<std::int64_t>& milliseconds) {
-  if (!milliseconds) return QJsonValue(QJsonValue::Null);
+// One pass as the csv and jsonl columns read it.
+struct PassRow {
+  std::int64_t number;
+  const telemetry::PassSummary& pass;
+  std::optional<std::int64_t> beacon_interval_s;
+};
+
+enum class Unit { count, milliseconds_as_seconds, utc_milliseconds };
+
+struct PassColumn {
+  std::string_view key;  // the csv heading and the JSON key
+  Unit unit;
+  std::optional<std::int64_t> (*value)(const PassRow&);  // none: an empty cell, null
+};
+
+std::int64_t count(std::size_t value) { return static_cast<std::int64_t>(value); }
+
+// The columns after the capture's, in their order.
+constexpr PassColumn kPassColumns[] = {
+    {"pass", Unit::count, [](const PassRow& r) -> std::optional<std::int64_t> { return r.number; }},
+    {"start", Unit::utc_milliseconds, [](const PassRow& r) { return r.pass.start_ms; }},
+    {"end", Unit::utc_milliseconds, [](const PassRow& r) { return r.pass.end_ms; }},
+    {"duration_s", Unit::milliseconds_as_seconds,
+     [](const PassRow& r) -> std::optional<std::int64_t> { return r.pass.duration_ms(); }},
+    {"frames", Unit::count, [](const PassRow& r) -> std::optional<std::int64_t> { return count(r.pass.frames); }},
+    {"beacons", Unit::count, [](const PassRow& r) -> std::optional<std::int64_t> { return count(r.pass.beacons); }},
+    {"duplicates", Unit::count,
+     [](const PassRow& r) -> std::optional<std::int64_t> { return count(r.pass.duplicates); }},
+    {"missing_beacons", Unit::count,
+     [](const PassRow& r) -> std::optional<std::int64_t> { return r.pass.missing_beacons; }},
+    {"longest_silence_s", Unit::milliseconds_as_seconds,
+     [](const PassRow& r) -> std::optional<std::int64_t> { return r.pass.longest_silence_ms; }},
+    {"beacon_interval_s", Unit::count, [](const PassRow& r) { return r.beacon_interval_s; }},
+};
+
+void append_csv_cell(std::string& out, const PassColumn& column, std::optional<std::int64_t> value) {
+  if (!value) return;
+  switch (column.unit) {
+    case Unit::count:
+      return append_number(out, *value);
+    case Unit::milliseconds_as_seconds:
+      return append_seconds(out, *value);
+    case Unit::utc_milliseconds:
+      return platform::append_iso8601_utc_milliseconds(out, *value);
+  }
+}
+
+QJsonValue json_value(const PassColumn& column, std::optional<std::int64_t> value) {
+  if (!value) return QJsonValue(QJsonValue::Null);
+  switch (column.unit) {
+    case Unit::count:
+      return static_cast<qint64>(*value);
+    case Unit::milliseconds_as_seconds:
+      return static_cast<double>(*value) / 1000.0;
+    case Unit::utc_milliseconds:
+      break;
+  }
   std::string text;
-  platform::append_iso8601_utc_milliseconds(text, *milliseconds);
+  platform::append_iso8601_utc_milliseconds(text, *value);
   return QString::fromStdString(text);
 }
 
-QJsonValue seconds_value(std::int64_t milliseconds) { return static_cast<double>(milliseconds) / 1000.0; }
+void append_text_line(std::string& out, std::int64_t number, const telemetry::PassSummary& pass) {
+  out += "  pass ";
+  append_number(out, number);
+  out += ": ";
+  append_time(out, pass.start_ms, "(no reception time)");
+  out += " to ";
+  append_time(out, pass.end_ms, "(no reception time)");
+  out += ", ";
+  append_seconds(out, pass.duration_ms());
+  out += " s, ";
+  append_number(out, count(pass.frames));
+  out += " frames, ";
+  append_number(out, count(pass.beacons));
+  out += " beacons, ";
+  append_number(out, count(pass.duplicates));
+  out += " duplicates, ";
+  append_number(out, pass.missing_beacons);
+  out += " beacons missing, longest silence ";
+  append_seconds(out, pass.longest_silence_ms);
+  out += " s\n";
+}
 
 }  // namespace
 
@@ -129,9 +204,13 @@ CapturePasses read_passes(const std::string& path, const telemetry::PassOptions&
 
 void PassReport::begin() {
   if (format_ != Format::csv) return;
-  out_.text() +=
-      "capture,pass,start,end,duration_s,frames,beacons,duplicates,missing_beacons,longest_silence_s,"
-      "beacon_interval_s\r\n";
+  std::string& out = out_.text();
+  out += "capture";
+  for (const PassColumn& column : kPassColumns) {
+    out += ',';
+    out += column.key;
+  }
+  out += "\r\n";
   out_.appended();
 }
 
@@ -142,9 +221,9 @@ void PassReport::capture(const std::string& path, const CapturePasses& passes) {
   if (format_ == Format::text) {
     out += name;
     out += ": ";
-    append_number(out, static_cast<std::int64_t>(insight.passes.size()));
+    append_number(out, count(insight.passes.size()));
     out += insight.passes.size() == 1 ? " pass, " : " passes, ";
-    append_number(out, static_cast<std::int64_t>(passes.frames));
+    append_number(out, count(passes.frames));
     out += " frames, beacon interval ";
     if (insight.beacon_interval_s) {
       append_number(out, *insight.beacon_interval_s);
@@ -155,73 +234,24 @@ void PassReport::capture(const std::string& path, const CapturePasses& passes) {
   }
   std::int64_t number = 0;
   for (const telemetry::PassSummary& pass : insight.passes) {
-    ++number;
-    switch (format_) {
-      case Format::text:
-        out += "  pass ";
-        append_number(out, number);
-        out += ": ";
-        append_time(out, pass.start_ms, "(no reception time)");
-        out += " to ";
-        append_time(out, pass.end_ms, "(no reception time)");
-        out += ", ";
-        append_seconds(out, pass.duration_ms());
-        out += " s, ";
-        append_number(out, static_cast<std::int64_t>(pass.frames));
-        out += " frames, ";
-        append_number(out, static_cast<std::int64_t>(pass.beacons));
-        out += " beacons, ";
-        append_number(out, static_cast<std::int64_t>(pass.duplicates));
-        out += " duplicates, ";
-        append_number(out, pass.missing_beacons);
-        out += " beacons missing, longest silence ";
-        append_seconds(out, pass.longest_silence_ms);
-        out += " s\n";
-        break;
-      case Format::csv:
-        telemetry::append_csv_field(out, name);
+    const PassRow row{++number, pass, insight.beacon_interval_s};
+    if (format_ == Format::text) {
+      append_text_line(out, number, pass);
+    } else if (format_ == Format::csv) {
+      telemetry::append_csv_field(out, name);
+      for (const PassColumn& column : kPassColumns) {
         out += ',';
-        append_number(out, number);
-        out += ',';
-        append_time(out, pass.start_ms, "");
-        out += ',';
-        append_time(out, pass.end_ms, "");
-        out += ',';
-        append_seconds(out, pass.duration_ms());
-        out += ',';
-        append_number(out, static_cast<std::int64_t>(pass.frames));
-        out += ',';
-        append_number(out, static_cast<std::int64_t>(pass.beacons));
-        out += ',';
-        append_number(out, static_cast<std::int64_t>(pass.duplicates));
-        out += ',';
-        append_number(out, pass.missing_beacons);
-        out += ',';
-        append_seconds(out, pass.longest_silence_ms);
-        out += ',';
-        if (insight.beacon_interval_s) append_number(out, *insight.beacon_interval_s);
-        out += "\r\n";
-        break;
-      case Format::jsonl: {
-        const QJsonObject object{
-            {"type", "pass"},
-            {"capture", platform::file_name_text(path)},
-            {"pass", static_cast<qint64>(number)},
-            {"start", time_or_null(pass.start_ms)},
-            {"end", time_or_null(pass.end_ms)},
-            {"duration_s", seconds_value(pass.duration_ms())},
-            {"frames", static_cast<qint64>(pass.frames)},
-            {"beacons", static_cast<qint64>(pass.beacons)},
-            {"duplicates", static_cast<qint64>(pass.duplicates)},
-            {"missing_beacons", static_cast<qint64>(pass.missing_beacons)},
-            {"longest_silence_s", seconds_value(pass.longest_silence_ms)},
-            {"beacon_interval_s", insight.beacon_interval_s ? QJsonValue(static_cast<qint64>(*insight.beacon_interval_s))
-                                                            : QJsonValue(QJsonValue::Null)},
-        };
-        out += QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
-        out += '\n';
-        break;
+        append_csv_cell(out, column, column.value(row));
       }
+      out += "\r\n";
+    } else {
+      QJsonObject object{{"type", "pass"}, {"capture", platform::file_name_text(path)}};
+      for (const PassColumn& column : kPassColumns) {
+        object.insert(QLatin1String(column.key.data(), static_cast<qsizetype>(column.key.size())),
+                      json_value(column, column.value(row)));
+      }
+      out += QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+      out += '\n';
     }
     out_.appended();
   }
