@@ -1,24 +1,29 @@
-// The batch decoder against the load it is built on: loading a capture as the
-// window does (read, sort, unescape), and the whole command in each format
-// with its output thrown away.
+// The batch decoder on a generated 64 MB capture, in bytes per second of
+// capture input: the whole command in each format with its output thrown
+// away, against the load it is built on (read, sort, unescape, as the window
+// loads) and against reading the frames alone.
 
 #include <benchmark/benchmark.h>
 
-#include <QTemporaryDir>
-#include <fstream>
-#include <map>
+#include <QString>
 #include <ostream>
 #include <streambuf>
 
 #include "app/decode/decode_command.h"
-#include "app/decode/frame_decoding.h"
-#include "app/decode/loaded_capture.h"
+#include "bench/bench_capture.h"
 #include "capture/capture_reader.h"
+#include "capture/kiss_frame_reader.h"
 #include "capture/unescape.h"
 #include "platform/runtime/capture_file.h"
-#include "tools/kss_generator/kss_generator.h"
 
 namespace {
+
+constexpr std::uint64_t kCaptureSize = std::uint64_t{64} << 20;
+
+const bench_support::GeneratedCapture& capture_64m() {
+  static const bench_support::GeneratedCapture capture(kCaptureSize);
+  return capture;
+}
 
 class NullBuffer final : public std::streambuf {
  protected:
@@ -26,62 +31,52 @@ class NullBuffer final : public std::streambuf {
   std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
 };
 
-// One capture of traffic per size, written once.
-const QString& capture_path(std::int64_t size) {
-  static QTemporaryDir dir;
-  static std::map<std::int64_t, QString> paths;
-  auto& path = paths[size];
-  if (path.isEmpty()) {
-    path = dir.filePath(QString("traffic-%1.kss").arg(size));
-    std::ofstream file(path.toStdString(), std::ios::binary);
-    kss_generator::generate_traffic(static_cast<std::uint64_t>(size), 7, [&file](std::string_view bytes) {
-      file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    });
-  }
-  return path;
+void report_bytes(benchmark::State& state) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * capture_64m().size()));
+  state.counters["capture_MB"] = static_cast<double>(capture_64m().size()) / (1 << 20);
 }
 
-void BM_Load(benchmark::State& state) {
-  const std::string path = capture_path(state.range(0)).toStdString();
+// What the text and JSONL formats start from.
+void BM_LoadAlone(benchmark::State& state) {
   for (auto _ : state) {
     capture::FrameLists lists;
-    platform::CaptureFile file(path);
+    platform::CaptureFile file(capture_64m().path());
     capture::carrega(file, lists);
     capture::restaura(lists);
     benchmark::DoNotOptimize(lists.frame_count);
   }
-  state.SetBytesProcessed(state.iterations() * state.range(0));
+  report_bytes(state);
 }
 
-// The floor of any format: the load and every frame decoded, nothing printed.
-void BM_LoadAndDecodeEveryFrame(benchmark::State& state) {
-  const std::string path = capture_path(state.range(0)).toStdString();
+// What the csv format starts from.
+void BM_FramesAlone(benchmark::State& state) {
   for (auto _ : state) {
-    const auto loaded = decode_cli::load_capture(path, path);
-    for (std::int32_t k = 1; k <= loaded.lists.frame_count; ++k) {
-      benchmark::DoNotOptimize(decode_cli::decode_satellite_frame(loaded.lists, k));
-    }
+    platform::CaptureFile file(capture_64m().path());
+    capture::KissFrameReader reader(file);
+    capture::KissFrame frame;
+    while (reader.next(frame)) benchmark::DoNotOptimize(frame.bytes.data());
   }
-  state.SetBytesProcessed(state.iterations() * state.range(0));
+  report_bytes(state);
 }
 
 void BM_Decode(benchmark::State& state, const char* format) {
-  const QString path = capture_path(state.range(0));
+  const QString path = QString::fromStdString(capture_64m().path());
   NullBuffer discard;
   std::ostream out(&discard);
   std::ostream err(&discard);
   for (auto _ : state) {
-    const int status = decode_cli::run_decode_command({"tapir1-decode", "--format", format, path}, out, err);
-    if (status != 0) state.SkipWithError("the capture did not decode");
+    if (decode_cli::run_decode_command({"tapir1-decode", "--format", format, path}, out, err) != 0) {
+      state.SkipWithError("the capture did not decode");
+    }
   }
-  state.SetBytesProcessed(state.iterations() * state.range(0));
+  report_bytes(state);
 }
 
-BENCHMARK(BM_Load)->Arg(8 << 20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadAndDecodeEveryFrame)->Arg(8 << 20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Decode, text, "text")->Arg(8 << 20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Decode, csv, "csv")->Arg(8 << 20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Decode, jsonl, "jsonl")->Arg(8 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramesAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Decode, text, "text")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Decode, csv, "csv")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Decode, jsonl, "jsonl")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

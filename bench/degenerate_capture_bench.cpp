@@ -20,6 +20,7 @@
 
 #include "app/decode/loaded_capture.h"
 #include "bench/bench_capture.h"
+#include "bench/peak_memory.h"
 #include "capture/capture_reader.h"
 #include "capture/unescape.h"
 #include "platform/runtime/capture_file.h"
@@ -80,21 +81,11 @@ const std::string& shape_path(const std::string& shape) {
   return capture->path();
 }
 
-long status_kb(const char* field) {
-  std::ifstream status("/proc/self/status");
-  const std::string prefix = std::string(field) + ":";
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
-  }
-  return -1;
-}
-
 // Runs `load` and gives the rise of the resident peak in bytes.
 double peak_rise(const std::function<void()>& load) {
-  std::ofstream("/proc/self/clear_refs") << "5";  // VmHWM starts again from VmRSS
-  const long before = status_kb("VmRSS");
+  const long before_kb = bench_support::reset_peak_kb();
   load();
-  return static_cast<double>(status_kb("VmHWM") - before) * 1024;
+  return bench_support::peak_rise_bytes(before_kb);
 }
 
 void report(benchmark::State& state, const std::string& path, double peak) {

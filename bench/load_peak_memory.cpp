@@ -11,29 +11,12 @@
 #include <string>
 
 #include "bench/bench_capture.h"
+#include "bench/peak_memory.h"
 #include "capture/capture_reader.h"
 #include "capture/unescape.h"
 #include "platform/runtime/capture_file.h"
 
 namespace {
-
-// A field of /proc/self/status in kB ("VmHWM", "VmRSS"), or -1.
-long status_kb(const std::string& field) {
-  std::ifstream status("/proc/self/status");
-  const std::string prefix = field + ":";
-  for (std::string line; std::getline(status, line);) {
-    if (line.compare(0, prefix.size(), prefix) == 0) return std::stol(line.substr(prefix.size()));
-  }
-  return -1;
-}
-
-// Starts the peak (VmHWM) anew from the current resident size.
-bool reset_peak() {
-  std::ofstream clear("/proc/self/clear_refs");
-  clear << "5";
-  clear.flush();
-  return static_cast<bool>(clear);
-}
 
 }  // namespace
 
@@ -60,8 +43,8 @@ int main(int argc, char** argv) {
     path = generated->path();
   }
 
-  const bool reset = reset_peak();
-  const long before_kb = status_kb("VmRSS");
+  const bool reset = bench_support::reset_peak();
+  const long before_kb = bench_support::status_kb("VmRSS");
   std::uint64_t capture_size = 0;
   std::size_t frames = 0;
   std::int32_t satellite = 0;
@@ -74,7 +57,7 @@ int main(int argc, char** argv) {
     frames = lists.Memo1.size();
     satellite = lists.frame_count;
   }
-  const long peak_kb = status_kb("VmHWM");
+  const long peak_kb = bench_support::status_kb("VmHWM");
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
 

@@ -19,6 +19,7 @@
 
 #include "app/station/station_window.h"
 #include "bench/bench_capture.h"
+#include "bench/peak_memory.h"
 #include "station/frames/capture_index.h"
 #include "station/frames/capture_insight.h"
 #include "station/table/frame_table_model.h"
@@ -42,23 +43,8 @@ const bench_support::GeneratedCapture& capture_of(std::int64_t megabytes) {
   return *capture;
 }
 
-long status_kb(const std::string& field) {
-  std::ifstream status("/proc/self/status");
-  const std::string prefix = field + ":";
-  for (std::string line; std::getline(status, line);) {
-    if (line.compare(0, prefix.size(), prefix) == 0) return std::stol(line.substr(prefix.size()));
-  }
-  return -1;
-}
-
-// Starts the peak (VmHWM) anew from the current resident size; gives that size.
-long reset_peak_kb() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-  return status_kb("VmRSS");
-}
-
 void report_peak(benchmark::State& state, long before_kb, std::uint64_t capture_size) {
-  const double peak = static_cast<double>(status_kb("VmHWM") - before_kb) * 1024.0;
+  const double peak = bench_support::peak_rise_bytes(before_kb);
   state.counters["peak_MB"] = peak / 1e6;
   state.counters["peak_x_capture"] = peak / static_cast<double>(capture_size);
   state.counters["capture_MB"] = static_cast<double>(capture_size) / 1e6;
@@ -68,7 +54,7 @@ void BM_OpenIntoModel(benchmark::State& state) {
   offscreen_application();
   const auto& capture = capture_of(state.range(0));
   station::FrameTableModel model;
-  const long before_kb = reset_peak_kb();
+  const long before_kb = bench_support::reset_peak_kb();
   std::size_t beacons = 0;
   std::size_t frames = 0;
   for (auto _ : state) {
@@ -146,7 +132,7 @@ void BM_OpenInWindow(benchmark::State& state) {
     window.resize(1600, 1000);
     window.show();
     QApplication::processEvents();
-    before_kb = reset_peak_kb();
+    before_kb = bench_support::reset_peak_kb();
     state.ResumeTiming();
     QSignalSpy opened(&window, &station_app::StationWindow::captureOpened);
     window.openCapture(QString::fromStdString(capture.path()));

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/runtime/date_time.h"
+#include "platform/runtime/number_text.h"
 #include "telemetry/beacon_layout.h"
 #include "telemetry/beacon_values.h"
 
@@ -19,6 +21,9 @@ namespace telemetry {
 // absent. Other absent values give the prefix and suffix alone; the window
 // never gets that far (decode_frame stops with its conversion error first).
 bool append_label_text(std::string& out, const BeaconField& field, const FieldValue& value);
+// The same, its date-time texts made by `dates` (frame after frame).
+bool append_label_text(std::string& out, const BeaconField& field, const FieldValue& value,
+                       platform::DateTimeTexts& dates);
 
 // The value alone, exact, nothing for an absent field: a number with every
 // decimal its scale gives (3712 mV "3.712", -525 hundredths "-5.25", 5 mA "5"),
@@ -26,5 +31,23 @@ bool append_label_text(std::string& out, const BeaconField& field, const FieldVa
 // two hex digits, the characters up to the first zero byte, a header byte's
 // two hex digits.
 void append_value_text(std::string& out, const BeaconField& field, const FieldValue& value);
+
+// The same written from `out` on, for writers that fill a buffer of their
+// own; returns the end. It writes at most kValueTextRoom characters.
+inline constexpr std::size_t kValueTextRoom = 80;
+char* write_value_text(char* out, const BeaconField& field, const FieldValue& value);
+
+namespace value_text_check {
+constexpr bool every_value_fits() {
+  for (const BeaconField& field : kBeaconFields) {
+    if (field.encoding == Encoding::characters && field.bytes.size() > kValueTextRoom) return false;
+    for (const CodeName& code : field.codes) {
+      if (code.name.size() > kValueTextRoom) return false;
+    }
+  }
+  return platform::kIso8601Room <= kValueTextRoom && platform::kDecimalTextRoom <= static_cast<int>(kValueTextRoom);
+}
+static_assert(every_value_fits(), "a beacon value's text must fit in kValueTextRoom");
+}  // namespace value_text_check
 
 }  // namespace telemetry

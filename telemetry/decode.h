@@ -6,8 +6,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/runtime/date_time.h"
+
+#include "telemetry/beacon_values.h"
 #include "telemetry/label_update.h"
+#include "telemetry/reception_stamp.h"
 
 namespace telemetry {
 
@@ -32,5 +37,22 @@ std::optional<std::string> reception_date(std::string_view time_stamp_line);
 // it: a pair that is not hex throws for the field's digits as they stand.
 void decode_frame(std::string_view time_stamp_line, std::string_view frame_line,
                   const UpdateSink& apply);
+
+// decode_frame's updates into `updates`, for a batch of frames: the texts of
+// the updates it already holds are written over, so that frame after frame
+// nothing is allocated; `dates` makes the date-time texts. On the conversion
+// error, thrown as decode_frame throws it, `updates` holds the updates made
+// before it.
+void decode_frame_into(std::string_view time_stamp_line, std::string_view frame_line,
+                       std::vector<LabelUpdate>& updates, platform::DateTimeTexts& dates);
+
+// The same from a frame's bytes, decoded, and its time-stamp frame's stamp,
+// for readers that make no hex text.
+void label_updates_into(const ReceptionStamp& stamp, const BeaconValues& values, std::vector<LabelUpdate>& updates,
+                        platform::DateTimeTexts& dates);
+
+// Whether decode_frame runs to its end on a frame of these values (read from
+// its bytes): false when it would stop with the conversion error for "$".
+bool decodes_whole(const BeaconValues& values) noexcept;
 
 }  // namespace telemetry

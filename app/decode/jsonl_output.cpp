@@ -4,7 +4,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <array>
+#include <charconv>
 
+#include "app/decode/label_bytes.h"
 #include "platform/toolkit/file_names.h"
 #include "telemetry/label_update.h"
 
@@ -36,9 +39,10 @@ class JsonLine {
     line_ += json;
     return *this;
   }
-  void write(std::ostream& out) {
+  void write(OutputBuffer& out) {
     line_ += "}\n";
-    out.write(line_.constData(), line_.size());
+    out.text().append(line_.constData(), static_cast<std::size_t>(line_.size()));
+    out.appended();
   }
 
  private:
@@ -53,46 +57,60 @@ QJsonValue message_or_null(const std::optional<std::string>& message) {
   return message ? QJsonValue(QString::fromStdString(*message)) : QJsonValue(QJsonValue::Null);
 }
 
+// Labels are numbered from 0 in their enumeration, the last one Label18.
+constexpr std::size_t kLabelCount = static_cast<std::size_t>(telemetry::Label::Label18) + 1;
+
 }  // namespace
 
 void JsonlOutput::capture(const LoadedCapture& loaded) {
-  const auto& lists = loaded.lists;
   JsonLine()
       .add_json("type", "\"capture\"")
       .add("capture", platform::file_name_text(loaded.path))
-      .add("frames", static_cast<qint64>(lists.Memo1.size()))
-      .add("satellite_frames", lists.frame_count)
-      .add("time_stamp_frames", static_cast<qint64>(lists.Memo4.size()))
+      .add("frames", static_cast<qint64>(loaded.frames_read))
+      .add("satellite_frames", loaded.frame_count)
+      .add("time_stamp_frames", static_cast<qint64>(loaded.time_stamp_frames))
       .add("error", message_or_null(loaded.error))
       .add("Label5", optional_text(loaded.label5, caption_text))
       .add("Label4", optional_text(loaded.label4, caption_text))
       .write(out_);
 }
 
-const QByteArray& JsonTexts::operator()(std::string_view latin1_text) {
-  if (const auto known = written_.find(latin1_text); known != written_.end()) return known->second;
-  if (written_.size() >= kMostRemembered) written_.clear();
-  return written_.emplace(std::string(latin1_text), json_value(label_text(latin1_text))).first->second;
-}
-
 void JsonlOutput::frame(const LoadedCapture& loaded, std::int32_t k, const FrameDecoding& decoding) {
-  // [[LABEL,TEXT],...]: the brackets and commas here, every string from Qt.
-  QByteArray updates = "[";
+  // {"type":"frame","frame":K,"updates":[["LABEL",TEXT],...],"error":...}, in
+  // few pieces: each update's opening, name and comma is one text.
+  static const std::array<std::string, kLabelCount> kOpenings = [] {
+    std::array<std::string, kLabelCount> openings;
+    for (std::size_t label = 0; label < kLabelCount; ++label) {
+      openings[label] = "[\"" + std::string(telemetry::label_name(static_cast<telemetry::Label>(label))) + "\",";
+    }
+    return openings;
+  }();
+  std::string& out = out_.text();
+  out += "{\"type\":\"frame\",\"frame\":";
+  char digits[16];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, loaded.frames_before + k).ptr);
+  out += ",\"updates\":[";
+  bool first = true;
   for (const telemetry::LabelUpdate& update : decoding.updates) {
-    if (updates.size() > 1) updates += ',';
-    updates += '[';
-    updates += texts_(telemetry::label_name(update.label));
-    updates += ',';
-    updates += update.text ? texts_(*update.text) : QByteArray("null");
-    updates += ']';
+    if (!first) out.push_back(',');
+    first = false;
+    out += kOpenings[static_cast<std::size_t>(update.label)];  // a plain name: nothing to escape
+    if (update.text) {
+      append_json_string(out, *update.text);
+    } else {
+      out += "null";
+    }
+    out.push_back(']');
   }
-  updates += ']';
-  JsonLine()
-      .add_json("type", "\"frame\"")
-      .add("frame", loaded.frames_before + k)
-      .add_json("updates", updates)
-      .add("error", message_or_null(decoding.error))
-      .write(out_);
+  out += "],\"error\":";
+  if (decoding.error) {
+    const QByteArray error = json_value(QString::fromStdString(*decoding.error));
+    out.append(error.constData(), static_cast<std::size_t>(error.size()));
+  } else {
+    out += "null";
+  }
+  out += "}\n";
+  out_.appended();
 }
 
 }  // namespace decode_cli

@@ -144,10 +144,11 @@ int run_listen_command(const ListenOptions& options, Format format, std::ostream
   // recording decoded later; else the TNC.
   const std::string name = options.record_path.isEmpty() ? options.tnc.text().toStdString()
                                                          : platform::file_name_bytes(options.record_path);
-  const auto output = make_output(format, out);
+  OutputBuffer buffer(out);
+  const auto output = make_output(format, buffer);
   output->begin();
   output->listening(name);
-  out.flush();
+  buffer.flush();
 
   QEventLoop loop;
   int status = kExitSuccess;
@@ -156,8 +157,8 @@ int run_listen_command(const ListenOptions& options, Format format, std::ostream
     LoadedCapture loaded = live_frame_capture(name, frame.received_ms(), frame.ax25(), options.all_frames);
     if (loaded.lists.frame_count == 0) return;
     loaded.frames_before = printed++;
-    output->frame(loaded, 1, decode_satellite_frame(loaded.lists, 1));
-    out.flush();
+    print_frames(loaded, *output);
+    buffer.flush();  // each frame as it comes
     if (!out && status == kExitSuccess) {
       complain(err) << "could not write the output\n";
       status = kExitCaptureError;

@@ -50,6 +50,10 @@ LoadedCapture live_frame_capture(const std::string& name, std::int64_t received_
     capture::restaura(lists);
   }
   loaded.outcome = satellite ? LoadOutcome::satellite_frames : LoadOutcome::not_from_satellite;
+  loaded.as_lists = true;
+  loaded.frames_read = lists.Memo1.size();
+  loaded.frame_count = lists.frame_count;
+  loaded.time_stamp_frames = lists.Memo4.size();
   return loaded;
 }
 

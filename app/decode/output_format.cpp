@@ -19,7 +19,7 @@ std::optional<Format> format_from_name(const QString& name) {
   return std::nullopt;
 }
 
-std::unique_ptr<OutputFormat> make_output(Format format, std::ostream& out) {
+std::unique_ptr<OutputFormat> make_output(Format format, OutputBuffer& out) {
   switch (format) {
     case Format::csv:
       return std::make_unique<CsvOutput>(out);
@@ -31,30 +31,37 @@ std::unique_ptr<OutputFormat> make_output(Format format, std::ostream& out) {
   return std::make_unique<TextOutput>(out);
 }
 
+void print_frames(const LoadedCapture& loaded, OutputFormat& output) {
+  FrameDecoding decoding;  // one for every frame: its texts' room is reused
+  platform::DateTimeTexts dates;
+  if (loaded.as_lists) {
+    for (std::int32_t k = 1; k <= loaded.lists.frame_count; ++k) {
+      decode_satellite_frame(loaded.lists, k, decoding, dates);
+      output.frame(loaded, k, decoding);
+    }
+    return;
+  }
+  CapturedBeacons::Reader beacons(loaded.beacons);
+  telemetry::ReceptionStamp stamp;
+  for (std::int32_t k = 1; k <= loaded.frame_count; ++k) {
+    const std::span<const std::uint8_t> frame = beacons.next(stamp);
+    decode_satellite_frame(frame, stamp, decoding, dates);
+    output.frame(loaded, k, decoding);
+  }
+}
+
 QString label_text(std::string_view bytes) {
   const std::string_view shown = platform::shown_text(bytes);
   return QString::fromLatin1(shown.data(), static_cast<qsizetype>(shown.size()));
-}
-
-void append_utf8_label_text(std::string& out, std::string_view bytes) {
-  for (const char c : platform::shown_text(bytes)) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code < 0x80) {
-      out.push_back(c);
-    } else {
-      out.push_back(static_cast<char>(0xC0 | code >> 6));
-      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-  }
 }
 
 QString caption_text(std::string_view bytes) {
   return platform::file_name_text(bytes);
 }
 
-void write_utf8(std::ostream& out, const QString& text) {
+void append_utf8(std::string& out, const QString& text) {
   const QByteArray utf8 = text.toUtf8();
-  out.write(utf8.constData(), utf8.size());
+  out.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
 }
 
 }  // namespace decode_cli

@@ -8,12 +8,12 @@ namespace decode_cli {
 
 class TextOutput final : public OutputFormat {
  public:
-  explicit TextOutput(std::ostream& out) : out_(out) {}
+  explicit TextOutput(OutputBuffer& out) : out_(out) {}
   void capture(const LoadedCapture& loaded) override;
   void frame(const LoadedCapture& loaded, std::int32_t k, const FrameDecoding& decoding) override;
 
  private:
-  std::ostream& out_;
+  OutputBuffer& out_;
   bool first_capture_ = true;
 };
 

@@ -2,34 +2,27 @@
 // The decoder window's command line:
 //   tapir1-decoder [options] [CAPTURE]
 // A CAPTURE is loaded at start as "Open .KSS file" loads a chosen file.
-// --help and --version answer without a display.
 
 #include <QStringList>
 #include <optional>
 #include <ostream>
-#include <string>
+
+#include "app/window_cli/window_command_line.h"
 
 namespace decoder_cli {
 
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitUsage = 2;
+using window_cli::CommandLine;
+using window_cli::kExitSuccess;
+using window_cli::kExitUsage;
 
-struct CommandLine {
-  // Set when the program ends at once with it: help, version or a usage error.
-  std::optional<int> exit_status;
-  // The capture to load at start: its bytes as given.
-  std::optional<std::string> capture;
-};
+extern const window_cli::Program kProgram;
 
-// Before the application object exists (so without a display): answers
-// --help and --version when the line reads whole, and gives the exit status.
-// Nothing when the line holds options of Qt's own (-platform, -style...) or
-// errors: read_command_line tells them once Qt has taken its options out.
-std::optional<int> answer_help_or_version(const QStringList& arguments, std::ostream& out);
+inline std::optional<int> answer_help_or_version(const QStringList& arguments, std::ostream& out) {
+  return window_cli::answer_help_or_version(kProgram, arguments, out);
+}
 
-// The whole line, once the application object has taken out its own options.
-// `arguments` start with the program's name, as platform::arguments_from_argv
-// gives them. Help and version go to `out`, usage errors in one line to `err`.
-CommandLine read_command_line(const QStringList& arguments, std::ostream& out, std::ostream& err);
+inline CommandLine read_command_line(const QStringList& arguments, std::ostream& out, std::ostream& err) {
+  return window_cli::read_command_line(kProgram, arguments, out, err);
+}
 
 }  // namespace decoder_cli

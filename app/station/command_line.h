@@ -1,28 +1,27 @@
 #pragma once
 // The station window's command line:
 //   tapir1-station [options] [CAPTURE]
-// --help and --version answer without a display.
 
 #include <QStringList>
 #include <optional>
 #include <ostream>
-#include <string>
+
+#include "app/window_cli/window_command_line.h"
 
 namespace station_cli {
 
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitUsage = 1;
+using window_cli::CommandLine;
+using window_cli::kExitSuccess;
+using window_cli::kExitUsage;
 
-struct CommandLine {
-  std::optional<int> exit_status;      // set when the program ends at once
-  std::optional<std::string> capture;  // the capture to open at start, its bytes as given
-};
+extern const window_cli::Program kProgram;
 
-// Before the application object exists: answers --help and --version when
-// the line reads whole. Nothing otherwise (Qt's own options are read later).
-std::optional<int> answer_help_or_version(const QStringList& arguments, std::ostream& out);
+inline std::optional<int> answer_help_or_version(const QStringList& arguments, std::ostream& out) {
+  return window_cli::answer_help_or_version(kProgram, arguments, out);
+}
 
-// The whole line, once the application object has taken out its own options.
-CommandLine read_command_line(const QStringList& arguments, std::ostream& out, std::ostream& err);
+inline CommandLine read_command_line(const QStringList& arguments, std::ostream& out, std::ostream& err) {
+  return window_cli::read_command_line(kProgram, arguments, out, err);
+}
 
 }  // namespace station_cli

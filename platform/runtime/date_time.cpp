@@ -2,9 +2,11 @@
 
 #include <langinfo.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string_view>
 
@@ -109,15 +111,84 @@ DateTimeParts date_time_parts(double day_count) {
   return parts;
 }
 
-void append_iso8601_utc(std::string& out, std::int64_t unix_seconds) {
+namespace {
+
+// "YYYY-MM-DD" of a day counted from 1970-01-01, years 0 to 9999 with four
+// digits (others with as many as they take), remembered for the next call.
+struct DayText {
+  std::int64_t day = 0;
+  char text[24] = {};
+  std::size_t size = 0;
+};
+
+char* put_two_digits(char* p, int value) {
+  p[0] = static_cast<char>('0' + value / 10);
+  p[1] = static_cast<char>('0' + value % 10);
+  return p + 2;
+}
+
+const DayText& day_text(std::int64_t day) {
+  thread_local DayText cached{.day = 0, .text = "1970-01-01", .size = 10};
+  if (cached.day == day) return cached;
+  const CivilDate date = civil_from_days(day);
+  char* p = cached.text;
+  if (date.year >= 0 && date.year <= 9999) {
+    p = put_two_digits(p, date.year / 100);
+    p = put_two_digits(p, date.year % 100);
+  } else {
+    p += std::snprintf(p, 16, "%04d", date.year);
+  }
+  *p++ = '-';
+  p = put_two_digits(p, date.month);
+  *p++ = '-';
+  p = put_two_digits(p, date.day);
+  cached.day = day;
+  cached.size = static_cast<std::size_t>(p - cached.text);
+  return cached;
+}
+
+// The date, "T", the time of day and, when asked, the milliseconds, then "Z".
+char* write_iso8601(char* p, std::int64_t day, int millisecond_of_day, bool milliseconds) {
+  const DayText& date = day_text(day);
+  p = std::copy_n(date.text, date.size, p);
+  const int second_of_day = millisecond_of_day / 1000;
+  *p++ = 'T';
+  p = put_two_digits(p, second_of_day / 3600);
+  *p++ = ':';
+  p = put_two_digits(p, second_of_day / 60 % 60);
+  *p++ = ':';
+  p = put_two_digits(p, second_of_day % 60);
+  if (milliseconds) {
+    const int millisecond = millisecond_of_day % 1000;
+    *p++ = '.';
+    *p++ = static_cast<char>('0' + millisecond / 100);
+    p = put_two_digits(p, millisecond % 100);
+  }
+  *p++ = 'Z';
+  return p;
+}
+
+}  // namespace
+
+char* write_iso8601_utc(char* out, std::int64_t unix_seconds) {
   constexpr std::int64_t kSecondsPerDayCount = 86400;
   const std::int64_t day = floor_div(unix_seconds, kSecondsPerDayCount);
-  const auto second_of_day = static_cast<int>(unix_seconds - day * kSecondsPerDayCount);
-  const CivilDate date = civil_from_days(day);
-  char text[40];
-  const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", date.year, date.month,
-                                   date.day, second_of_day / 3600, second_of_day / 60 % 60, second_of_day % 60);
-  out.append(text, static_cast<std::size_t>(length));
+  return write_iso8601(out, day, static_cast<int>(unix_seconds - day * kSecondsPerDayCount) * 1000, false);
+}
+
+char* write_iso8601_utc_milliseconds(char* out, std::int64_t unix_milliseconds) {
+  const std::int64_t day = floor_div(unix_milliseconds, kMillisecondsPerDay);
+  return write_iso8601(out, day, static_cast<int>(unix_milliseconds - day * kMillisecondsPerDay), true);
+}
+
+void append_iso8601_utc(std::string& out, std::int64_t unix_seconds) {
+  char text[kIso8601Room];
+  out.append(text, write_iso8601_utc(text, unix_seconds));
+}
+
+void append_iso8601_utc_milliseconds(std::string& out, std::int64_t unix_milliseconds) {
+  char text[kIso8601Room];
+  out.append(text, write_iso8601_utc_milliseconds(text, unix_milliseconds));
 }
 
 std::string default_date_time_text(const DateTimeParts& parts) {
@@ -146,6 +217,54 @@ std::string date_time_text(double day_count) {
   const DateTimeParts parts = date_time_parts(day_count);
   if (is_c_locale(std::setlocale(LC_TIME, nullptr))) return default_date_time_text(parts);
   return formatted_date_time_text(parts, nl_langinfo(D_FMT), nl_langinfo(T_FMT));
+}
+
+DateTimeTexts::DateTimeTexts() {
+  if (is_c_locale(std::setlocale(LC_TIME, nullptr))) return;
+  built_in_ = false;
+  date_format_ = nl_langinfo(D_FMT);
+  time_format_ = nl_langinfo(T_FMT);
+}
+
+DateTimeTexts::DateTimeTexts(const char* date_format, const char* time_format)
+    : built_in_(date_format == nullptr || time_format == nullptr),
+      date_format_(date_format ? date_format : ""),
+      time_format_(time_format ? time_format : "") {}
+
+void DateTimeTexts::append(std::string& out, std::int64_t unix_seconds) {
+  constexpr std::int64_t kSecondsPerDayCount = 86400;
+  const std::int64_t day = floor_div(unix_seconds, kSecondsPerDayCount);
+  const auto second_of_day = static_cast<int>(unix_seconds - day * kSecondsPerDayCount);
+  if (!day_known_ || day != day_) {
+    const CivilDate date = civil_from_days(day);
+    date_parts_ = DateTimeParts{.year = date.year, .month = date.month, .day = date.day};
+    date_text_ = built_in_ ? default_date_time_text(date_parts_)
+                           : formatted_date_time_text(date_parts_, date_format_.c_str(), time_format_.c_str());
+    day_ = day;
+    day_known_ = true;
+  }
+  DateTimeParts parts = date_parts_;
+  parts.hour = second_of_day / 3600;
+  parts.minute = second_of_day / 60 % 60;
+  parts.second = second_of_day % 60;
+  out.append(date_text_);
+  if (!has_time(parts)) return;
+  out.push_back(' ');
+  if (!built_in_) {
+    out.append(format_tm(time_format_.c_str(), to_tm(parts)));
+    return;
+  }
+  const int clock_hour = parts.hour % 12 == 0 ? 12 : parts.hour % 12;
+  char text[16];
+  char* p = text;
+  if (clock_hour >= 10) *p++ = '1';
+  *p++ = static_cast<char>('0' + clock_hour % 10);
+  *p++ = ':';
+  p = put_two_digits(p, parts.minute);
+  *p++ = ':';
+  p = put_two_digits(p, parts.second);
+  std::memcpy(p, parts.hour < 12 ? " am" : " pm", 3);
+  out.append(text, p + 3);
 }
 
 }  // namespace platform

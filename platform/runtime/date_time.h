@@ -38,8 +38,39 @@ std::string default_date_time_text(const DateTimeParts& parts);
 std::string formatted_date_time_text(const DateTimeParts& parts, const char* date_format,
                                      const char* time_format);
 
+// date_time_text(unix_to_day_count(seconds)) for whole seconds, made many
+// times over: the locale's formats are read once, when it is made, and the
+// date text of the last day asked is remembered. For a batch of frames.
+class DateTimeTexts {
+ public:
+  DateTimeTexts();  // the process locale's formats, as date_time_text reads them
+  // strftime formats, as formatted_date_time_text takes them; null for the built-in ones.
+  DateTimeTexts(const char* date_format, const char* time_format);
+
+  void append(std::string& out, std::int64_t unix_seconds);
+
+ private:
+  bool built_in_ = true;
+  std::string date_format_;
+  std::string time_format_;
+  std::int64_t day_ = -1;     // the day whose date text is kept
+  bool day_known_ = false;
+  DateTimeParts date_parts_;  // its date, at midnight
+  std::string date_text_;
+};
+
 // "2021-03-16T05:09:52Z": ISO 8601 in UTC, for files that programs read; the
-// locale plays no part.
+// locale plays no part. Written without allocating beyond `out`'s growth;
+// the calendar date of the last day asked is remembered (per thread), as
+// the times of a capture mostly fall on one day.
 void append_iso8601_utc(std::string& out, std::int64_t unix_seconds);
+
+// "2021-03-16T05:09:52.999Z": the same with milliseconds.
+void append_iso8601_utc_milliseconds(std::string& out, std::int64_t unix_milliseconds);
+
+// Both written from `out` on, returning the end: at most kIso8601Room characters.
+inline constexpr std::size_t kIso8601Room = 40;
+char* write_iso8601_utc(char* out, std::int64_t unix_seconds);
+char* write_iso8601_utc_milliseconds(char* out, std::int64_t unix_milliseconds);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 namespace platform {
 
@@ -83,6 +84,17 @@ constexpr std::size_t kSignificantDigits = 18;
 std::string integer_text(std::int64_t value) { return std::to_string(value); }
 
 void append_decimal_text(std::string& out, std::int64_t units, int exponent, int decimals, int width) {
+  char text[kDecimalTextRoom];
+  if (width > kDecimalTextRoom) {
+    const auto length = static_cast<int>(write_decimal_text(text, units, exponent, decimals) - text);
+    if (width > length) out.append(static_cast<std::size_t>(width - length), ' ');
+    out.append(text, static_cast<std::size_t>(length));
+    return;
+  }
+  out.append(text, write_decimal_text(text, units, exponent, decimals, width));
+}
+
+char* write_decimal_text(char* out, std::int64_t units, int exponent, int decimals, int width) {
   decimals = std::clamp(decimals, 0, 18);
   const bool negative = units < 0;
   std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
@@ -97,24 +109,26 @@ void append_decimal_text(std::string& out, std::int64_t units, int exponent, int
     magnitude = magnitude / divisor + (remainder >= divisor - remainder ? 1 : 0);
   }
 
-  char digits[24];
-  char* const digits_end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
-  const auto digit_count = static_cast<int>(digits_end - digits);
-  const int integer_count = digit_count > decimals ? digit_count - decimals : 0;
-
-  char text[48];
-  char* t = text;
-  if (negative) *t++ = '-';
-  if (integer_count == 0) *t++ = '0';
-  t = std::copy(digits, digits + integer_count, t);
+  // Integer part and decimals apart, each written in place.
+  std::uint64_t scale = 1;
+  for (int d = 0; d < decimals; ++d) scale *= 10;
+  const std::uint64_t integer = magnitude / scale;
+  std::uint64_t fraction = magnitude % scale;
+  int integer_digits = 1;
+  for (std::uint64_t rest = integer; rest >= 10; rest /= 10) ++integer_digits;
+  const int length = (negative ? 1 : 0) + integer_digits + (decimals > 0 ? 1 + decimals : 0);
+  if (width > length) out = std::fill_n(out, width - length, ' ');
+  if (negative) *out++ = '-';
+  out = std::to_chars(out, out + integer_digits, integer).ptr;
   if (decimals > 0) {
-    *t++ = '.';
-    t = std::fill_n(t, decimals - (digit_count - integer_count), '0');
-    t = std::copy(digits + integer_count, digits_end, t);
+    *out++ = '.';
+    for (int d = decimals; d-- > 0;) {
+      out[d] = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    out += decimals;
   }
-  const auto length = static_cast<int>(t - text);
-  if (width > length) out.append(static_cast<std::size_t>(width - length), ' ');
-  out.append(text, t);
+  return out;
 }
 
 std::string fixed_point_text(long double value, int width, int decimals) {

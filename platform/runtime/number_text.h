@@ -19,6 +19,11 @@ std::string integer_text(std::int64_t value);
 // the extended-precision product count x 10^exponent.
 void append_decimal_text(std::string& out, std::int64_t units, int exponent, int decimals, int width = 0);
 
+// The same written from `out` on; returns the end. It writes at most
+// max(width, kDecimalTextRoom) characters.
+inline constexpr int kDecimalTextRoom = 44;
+char* write_decimal_text(char* out, std::int64_t units, int exponent, int decimals, int width = 0);
+
 // `value` with `decimals` digits after a "." and blanks on the left up to
 // `width` characters; a longer text is never cut. The magnitude is first
 // rounded to 18 significant digits (17 decimals below 1), which turns the

@@ -79,9 +79,9 @@ const std::vector<std::string> kPassFrames = {
 };
 
 const std::vector<std::string> kPassRows = {
-    "capture,frame,rx_date,satellite_time,message,battery_voltage_v,battery_current_ma,temperature_c,"
+    "capture,frame,rx_time,satellite_time,message,battery_voltage_v,battery_current_ma,temperature_c,"
     "mode,boot_counter,rejected_commands,dest_ssid,src_ssid,ctl,pid,error",
-    "@,1,RX date: 3/16/21 5:09:52 am UTC,2021-03-16T05:09:52Z,HELLO,3.712,5,23.45,NOMINAL,7,1,60,E1,03,F0,",
+    "@,1,2021-03-16T05:09:52.999Z,2021-03-16T05:09:52Z,HELLO,3.712,5,23.45,NOMINAL,7,1,60,E1,03,F0,",
     "@,2,,1970-01-01T00:00:00Z,HELLO,3.712,65535,-5.25,04,7,1,60,E1,03,F0,",
     "@,3,,2021-03-16T05:09:52Z,\"A,\"\"B\"\"\",12.000,5,-0.04,SAFE,7,1,60,E1,03,F0,",
     "@,4,,2021-03-16T05:09:52Z,HELLO,3.712,,,,,,60,E1,03,F0,'$' is not a valid integer value",

@@ -166,6 +166,38 @@ class GoldenOutput : public ::testing::Test {
   QStringList captures_;
 };
 
+// Every format reads the capture's frames as bytes (csv as they stream by,
+// text and JSONL kept as beacons), unless the frame lists are loaded anyway
+// (--hex): both give the same output, also where the time-stamp frames come
+// after their frames, or a frame is both.
+TEST_F(GoldenOutput, FramesReadAsBytesGiveWhatTheLoadedListsGive) {
+  std::string late_stamps;
+  for (int i = 0; i < 3; ++i) late_stamps += fixture::data_frame(fixture::beacon_bytes({}));
+  late_stamps += fixture::kiss(0x09, fixture::beacon_bytes({}));  // the satellite's, and a stamp
+  for (int i = 0; i < 5; ++i) late_stamps += fixture::time_stamp_frame(fixture::kReceived + 1000 * i);
+  late_stamps += fixture::data_frame(fixture::beacon_bytes({}));
+  // Then frames that stay ahead of their stamps for good: the waiting frames never run out.
+  late_stamps += fixture::data_frame(fixture::beacon_bytes({})) + fixture::data_frame(fixture::beacon_bytes({}));
+  for (int i = 0; i < 3000; ++i) {
+    fixture::Beacon beacon;
+    beacon.boot_counter = static_cast<std::uint16_t>(i);
+    late_stamps += fixture::data_frame(fixture::beacon_bytes(beacon).substr(0, 12 + i % 60));
+    late_stamps += fixture::time_stamp_frame(fixture::kReceived + 1000 * static_cast<std::uint64_t>(i));
+  }
+  fixture::write_file(dir_.filePath("late_stamps.kss").toStdString(), late_stamps);
+  for (const QString format : {"csv", "text", "jsonl"}) {
+    for (const QString& capture : captures_ + QStringList{"late_stamps.kss", "missing.kss"}) {
+      const fixture::CommandResult bytes = fixture::run_command({"--format", format, capture});
+      const fixture::CommandResult lists = fixture::run_command({"--format", format, "--hex", "out.HEX", capture});
+      EXPECT_TRUE(bytes.out == lists.out) << format.toStdString() << " " << capture.toStdString();
+      EXPECT_EQ(bytes.err, lists.err) << capture.toStdString();
+      EXPECT_EQ(bytes.status, lists.status) << capture.toStdString();
+    }
+  }
+  const fixture::CommandResult late = fixture::run_command({"--format", "csv", "late_stamps.kss"});
+  EXPECT_NE(late.out.find("late_stamps.kss,5,2021-03-16T05:09:55.999Z,"), std::string::npos) << late.out;
+}
+
 TEST_F(GoldenOutput, Csv) { expect_golden("csv", "decode.csv"); }
 TEST_F(GoldenOutput, Jsonl) { expect_golden("jsonl", "decode.jsonl"); }
 TEST_F(GoldenOutput, Text) { expect_golden("text", "decode.txt"); }

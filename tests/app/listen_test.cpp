@@ -44,13 +44,16 @@ std::string without_total(std::string record) {
 template <typename Start, typename Frame>
 std::vector<std::string> frame_records(Format format, Start start, Frame frame) {
   std::ostringstream out;
-  const auto output = decode_cli::make_output(format, out);
+  decode_cli::OutputBuffer buffer(out);
+  const auto output = decode_cli::make_output(format, buffer);
   output->begin();
   start(*output);
   std::vector<std::string> records;
   for (std::size_t i = 0; i < kBeacons.size(); ++i) {
+    buffer.flush();
     out.str("");
     frame(*output, i);
+    buffer.flush();
     records.push_back(without_total(out.str()));
   }
   return records;

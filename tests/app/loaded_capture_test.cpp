@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <tuple>
 
 #include "tests/support/kiss_fixture.h"
 #include "platform/runtime/caption.h"
@@ -68,6 +69,18 @@ TEST(LoadCapture, CaptionsAndErrorsFollowTheOpenCommand) {
     EXPECT_EQ(loaded.label5, c.label5);
     EXPECT_EQ(loaded.label4, c.label4);
     EXPECT_EQ(loaded.succeeded(), !c.error.has_value());
+
+    // Read as beacons, for the outputs alone: the same outcome, counts and captions.
+    const auto beacons = decode_cli::read_beacons(path, "@/" + std::string(c.name));
+    EXPECT_EQ(beacons.outcome, c.outcome);
+    EXPECT_EQ(beacons.frames_read, c.frames);
+    EXPECT_EQ(beacons.frame_count, c.satellite_frames);
+    EXPECT_EQ(beacons.time_stamp_frames, c.time_stamp_frames);
+    EXPECT_EQ(beacons.error, c.error);
+    EXPECT_EQ(beacons.label5, c.label5);
+    EXPECT_EQ(beacons.label4, c.label4);
+    EXPECT_EQ(std::tie(loaded.frames_read, loaded.frame_count, loaded.time_stamp_frames),
+              std::tie(beacons.frames_read, beacons.frame_count, beacons.time_stamp_frames));
   }
 }
 

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <sstream>
 
 #include "app/decode/csv_output.h"
 #include "app/decode/jsonl_output.h"
+#include "app/decode/label_bytes.h"
 #include "tests/support/kiss_fixture.h"
 
 namespace {
@@ -18,14 +21,13 @@ using decode_cli::FrameDecoding;
 using telemetry::Label;
 
 constexpr const char* kHeader =
-    "capture,frame,rx_date,satellite_time,message,battery_voltage_v,battery_current_ma,temperature_c,"
+    "capture,frame,rx_time,satellite_time,message,battery_voltage_v,battery_current_ma,temperature_c,"
     "mode,boot_counter,rejected_commands,dest_ssid,src_ssid,ctl,pid,error\r\n";
 
 class Formats : public ::testing::Test {
  protected:
-  // Loads a capture of the given beacons (whole frames, or the first `cut` bytes of the last).
-  decode_cli::LoadedCapture load(const std::vector<std::string>& frames) {
-    std::string bytes;
+  // Loads a capture of the given beacons, after the given time-stamp frames.
+  decode_cli::LoadedCapture load(const std::vector<std::string>& frames, std::string bytes = {}) {
     for (const auto& frame : frames) bytes += fixture::data_frame(frame);
     const std::string path = dir_.filePath("pass.kss").toStdString();
     fixture::write_file(path, bytes);
@@ -37,11 +39,14 @@ class Formats : public ::testing::Test {
   std::string print(decode_cli::Format format, const decode_cli::LoadedCapture& loaded,
                     const std::vector<FrameDecoding>& decodings) {
     std::ostringstream out;
-    const auto output = decode_cli::make_output(format, out);
-    output->begin();
-    output->capture(loaded);
-    for (std::size_t k = 1; k <= decodings.size(); ++k) {
-      output->frame(loaded, static_cast<std::int32_t>(k), decodings[k - 1]);
+    {
+      decode_cli::OutputBuffer buffer(out);
+      const auto output = decode_cli::make_output(format, buffer);
+      output->begin();
+      output->capture(loaded);
+      for (std::size_t k = 1; k <= decodings.size(); ++k) {
+        output->frame(loaded, static_cast<std::int32_t>(k), decodings[k - 1]);
+      }
     }
     return out.str();
   }
@@ -60,7 +65,7 @@ TEST(CsvField, QuotesOnlyWhatRfc4180Needs) {
   };
   for (const auto& c : cases) {
     std::string row;
-    decode_cli::append_csv_field(row, c.field);
+    telemetry::append_csv_field(row, c.field);
     EXPECT_EQ(row, c.written);
   }
 }
@@ -78,8 +83,12 @@ TEST_F(Formats, CsvGivesExactValuesFromTheRawFields) {
   third.voltage_mv = 12000;
   third.mode = 0;
   const std::string short_frame = fixture::beacon_bytes(fixture::Beacon{}).substr(0, 50);
+  // Each frame's own stamp: numeric (milliseconds kept), text (as it stands), neither.
+  const std::string stamps = fixture::time_stamp_frame(fixture::kReceived) +
+                             fixture::kiss(0x09, "2021-03-16 05:09:52,5 \xB0 UTC and more") +
+                             fixture::kiss(0x09, std::string(16, '\x01'));
   const auto loaded = load({fixture::beacon_bytes(first), fixture::beacon_bytes(second),
-                            fixture::beacon_bytes(third), short_frame});
+                            fixture::beacon_bytes(third), short_frame}, stamps);
   ASSERT_EQ(loaded.lists.frame_count, 4);
 
   const std::vector<FrameDecoding> decodings = {
@@ -91,8 +100,8 @@ TEST_F(Formats, CsvGivesExactValuesFromTheRawFields) {
   const std::string p = "\"pass, \"\"A\"\".kss\"";
   EXPECT_EQ(print(decode_cli::Format::csv, loaded, decodings),
             kHeader +
-                p + ",1,RX date: 3/16/21 5:09:52 am UTC,2021-03-16T05:09:52Z,\"Hi, \xC3\xA9t\xC3\xA9\",3.712,5,23.45,NOMINAL,7,1,60,E1,03,F0,\r\n" +
-                p + ",2,,1970-01-01T00:00:00Z,HELLO,3.712,65535,-5.25,04,7,1,60,E1,03,F0,\r\n" +
+                p + ",1,2021-03-16T05:09:52.999Z,2021-03-16T05:09:52Z,\"Hi, \xC3\xA9t\xC3\xA9\",3.712,5,23.45,NOMINAL,7,1,60,E1,03,F0,\r\n" +
+                p + ",2,\"2021-03-16 05:09:52,5 \xC2\xB0 UTC\",1970-01-01T00:00:00Z,HELLO,3.712,65535,-5.25,04,7,1,60,E1,03,F0,\r\n" +
                 p + ",3,,2021-03-16T05:09:52Z,HELLO,12.000,5,-0.04,GROUND,7,1,60,E1,03,F0,\r\n" +
                 p + ",4,,,HELLO,,,,,,,60,E1,03,F0,'$' is not a valid integer value\r\n");
 }
@@ -118,30 +127,41 @@ TEST_F(Formats, JsonlFrameObjectsEscapeEveryTextThroughQt) {
             "{\"type\":\"frame\",\"frame\":2,\"updates\":[[\"Label9\",\" Temperature: 23.5 \xC2\xB0" "C\"]],"
             "\"error\":\"'$' is not a valid integer value\"}\n");
 
-  // Texts written once are remembered; far more distinct texts than it keeps
-  // still come out right, the first ones again at the end.
-  std::ostringstream many;
-  decode_cli::JsonlOutput output(many);
-  std::string expected;
-  for (int i = 0; i < 10000; ++i) {
-    const int n = i < 9000 ? i : i - 9000;
-    output.frame(loaded, 1, {{{Label::Label11, " Boot counter: " + std::to_string(n), true}}, std::nullopt});
-    expected += "{\"type\":\"frame\",\"frame\":1,\"updates\":[[\"Label11\",\" Boot counter: " + std::to_string(n) +
-                "\"]],\"error\":null}\n";
+}
+
+// The label texts are written without Qt, byte for byte as Qt writes them:
+// every Latin-1 character inside a text, and at its ends for the trimming.
+TEST(LabelBytes, AsQtWritesThem) {
+  for (int code = 1; code < 256; ++code) {
+    const char c = static_cast<char>(code);
+    const std::string text = std::string(1, c) + " x" + c + "\"\\" + c + std::string(1, c);
+    const QString qt_text = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+
+    const QByteArray wrapped = QJsonDocument(QJsonArray{qt_text}).toJson(QJsonDocument::Compact);
+    std::string json;
+    decode_cli::append_json_string(json, text);
+    EXPECT_EQ(json, wrapped.sliced(1, wrapped.size() - 2).toStdString()) << code;
+
+    std::string trimmed;
+    decode_cli::append_trimmed_utf8(trimmed, text);
+    EXPECT_EQ(trimmed, qt_text.trimmed().toUtf8().toStdString()) << code;
   }
-  EXPECT_EQ(many.str(), expected);
+  std::string cut;
+  decode_cli::append_json_string(cut, std::string("AB\0CD", 5));
+  EXPECT_EQ(cut, "\"AB\"");  // a label shows no more than its first zero character
 }
 
 TEST_F(Formats, TextShowsTheLabelTextsInUtf8AndTheError) {
   fixture::Beacon unknown_mode;
   unknown_mode.mode = 0x2A;
   const auto loaded = load({fixture::beacon_bytes(unknown_mode)});
-  const std::vector<FrameDecoding> decodings = {
+  std::vector<FrameDecoding> decodings = {
       {{{Label::Label9, " Temperature: 23.5 \xB0""C", true},
         {Label::Label10, std::nullopt, true},
         {Label::Label6, std::string(" Message: AB\0CD", 15), true}},
        "'$' is not a valid integer value"},
   };
+  decodings[0].beacon = telemetry::beacon_bytes(loaded.lists.Memo3.line(1));  // its unknown code
   EXPECT_EQ(print(decode_cli::Format::text, loaded, decodings),
             "pass, \"A\".kss\n"
             "  frames read: 1, satellite frames: 1, time-stamp frames: 0\n"

@@ -4,9 +4,11 @@
 
 #include <clocale>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "test_locale.h"
 
@@ -160,6 +162,50 @@ TEST(Iso8601Utc, AgreesWithTheCLibraryOverThe32BitRange) {
     platform::append_iso8601_utc(text, seconds);
     ASSERT_EQ(text, expected) << seconds;
   }
+}
+
+TEST(Iso8601Utc, MillisecondsAgreeWithTheSecondsForm) {
+  for (std::int64_t seconds = -86400 * 3; seconds <= 4294967295; seconds += 86400 * 37 + 3601) {
+    for (const int millisecond : {0, 7, 999}) {
+      std::string with_seconds;
+      platform::append_iso8601_utc(with_seconds, seconds);
+      std::string text;
+      platform::append_iso8601_utc_milliseconds(text, seconds * 1000 + millisecond);
+      char fraction[8];
+      std::snprintf(fraction, sizeof fraction, ".%03dZ", millisecond);
+      with_seconds.pop_back();  // the "Z"
+      with_seconds += fraction;
+      ASSERT_EQ(text, with_seconds) << seconds;
+    }
+  }
+  std::string text;
+  platform::append_iso8601_utc_milliseconds(text, 1615871392999);
+  EXPECT_EQ(text, "2021-03-16T05:09:52.999Z");
+}
+
+// The batch decoder's date texts are those of date_time_text, in the built-in
+// formats and in strftime formats, for the seconds of 32-bit satellite times
+// and of 48-bit reception times, midnights and the same day asked again.
+TEST(DateTimeTexts, GiveWhatDateTimeTextGives) {
+  std::vector<std::int64_t> seconds = {0, 1, 43200, 86399, 86400, 951782400, 1615871392, 4294967295,
+                                       281474976710655 / 1000};
+  for (std::int64_t s = 0; s <= 4294967295; s += 9999991) seconds.insert(seconds.end(), {s, s, s + 86400 - s % 86400});
+  const std::string previous = std::setlocale(LC_TIME, nullptr);
+  ASSERT_NE(std::setlocale(LC_TIME, "C"), nullptr);
+  platform::DateTimeTexts built_in;
+  platform::DateTimeTexts formatted("%d.%m.%Y (%a)", "%H h %M %S %p");
+  for (const std::int64_t s : seconds) {
+    std::string text;
+    built_in.append(text, s);
+    built_in.append(text, s);  // the same day again, from what it remembers
+    ASSERT_EQ(text, date_time_text(unix_to_day_count(s)) + date_time_text(unix_to_day_count(s))) << s;
+    text.clear();
+    formatted.append(text, s);
+    ASSERT_EQ(text, platform::formatted_date_time_text(platform::date_time_parts(unix_to_day_count(s)),
+                                                       "%d.%m.%Y (%a)", "%H h %M %S %p"))
+        << s;
+  }
+  std::setlocale(LC_TIME, previous.c_str());
 }
 
 }  // namespace

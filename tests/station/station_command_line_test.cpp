@@ -39,8 +39,8 @@ TEST(StationCommandLine, ReadsOneCaptureAsItsBytesOrSaysWhatIsWrong) {
       {{"pass.kss"}, "pass.kss", std::nullopt, ""},
       {{"../\xFF\xFE.kss"}, "../\xFF\xFE.kss", std::nullopt, ""},
       {{"--", "-dash.kss"}, "-dash.kss", std::nullopt, ""},
-      {{"a.kss", "b.kss"}, std::nullopt, 1, "tapir1-station: give one capture at most (see --help)\n"},
-      {{"--nope"}, std::nullopt, 1, "tapir1-station: Unknown option 'nope'. (see --help)\n"},
+      {{"a.kss", "b.kss"}, std::nullopt, 2, "tapir1-station: give one capture at most (see --help)\n"},
+      {{"--nope"}, std::nullopt, 2, "tapir1-station: Unknown option 'nope'. (see --help)\n"},
   };
   for (const auto& c : cases) {
     const Read result = read(c.arguments);

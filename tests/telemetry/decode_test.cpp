@@ -220,3 +220,45 @@ TEST(DecodeFrame, NonHexDigitsFailWithTheWholeFieldText) {
 }
 
 }  // namespace
+
+namespace {
+
+// The batch decoder's way, frame after frame into the same room, gives the
+// window's updates and error: frames of every length, every time-stamp form,
+// unknown modes, and lines that are not the reader's hex text.
+TEST(DecodeFrameInto, GivesWhatDecodeFrameGivesFrameAfterFrame) {
+  const std::vector<std::string> time_stamp_lines = {
+      kTimeStampLine, hex_line("2021-03-16 05:09:52.999 UTC tail"), hex_line(std::string(16, '\x01')), "",
+      hex_line(std::string("2021-03-16\0" "05:09:52.999 UTC", 27)), "00 00 01 78 39 70 bc e7 "};
+  std::vector<std::string> frame_lines;
+  for (std::size_t length = 0; length <= 70; ++length) {
+    frame_lines.push_back(Frame(length).set(61, static_cast<std::uint8_t>(length % 6)).line());
+  }
+  frame_lines.push_back(Frame().line().substr(0, 190));  // the last pair cut to one digit
+  std::string lower = Frame().line();
+  lower[3 * 55 - 3] = 'e';  // a voltage digit in lower case
+  frame_lines.push_back(lower);
+
+  std::vector<LabelUpdate> updates;
+  platform::DateTimeTexts dates;
+  for (const std::string& frame_line : frame_lines) {
+    for (const std::string& time_stamp_line : time_stamp_lines) {
+      const Decoded expected = decode(time_stamp_line, frame_line);
+      std::optional<std::string> error;
+      try {
+        telemetry::decode_frame_into(time_stamp_line, frame_line, updates, dates);
+      } catch (const platform::ConvertError& thrown) {
+        error = thrown.what();
+      }
+      ASSERT_EQ(error, expected.error) << frame_line << " / " << time_stamp_line;
+      ASSERT_EQ(updates.size(), expected.updates.size()) << frame_line << " / " << time_stamp_line;
+      for (std::size_t i = 0; i < updates.size(); ++i) {
+        EXPECT_EQ(updates[i].label, expected.updates[i].label);
+        EXPECT_EQ(updates[i].text, expected.updates[i].text) << frame_line << " / " << time_stamp_line;
+        EXPECT_EQ(updates[i].make_visible, expected.updates[i].make_visible);
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -73,7 +73,8 @@ TEST_F(FrameTable, EveryCellAndTheCsvAgreeWithTheBatchDecoder) {
   }
 
   std::ostringstream expected;
-  decode_cli::CsvOutput csv(expected);
+  decode_cli::OutputBuffer buffer(expected);
+  decode_cli::CsvOutput csv(buffer);
   csv.begin();
   csv.capture(batch);
   std::vector<std::int64_t> all;
@@ -81,6 +82,7 @@ TEST_F(FrameTable, EveryCellAndTheCsvAgreeWithTheBatchDecoder) {
     csv.frame(batch, k, decode_cli::decode_satellite_frame(batch.lists, k));
     all.push_back(k);
   }
+  buffer.flush();
   std::ostringstream written;
   station_app::write_frames_csv(written, *capture_, path_, all);
   EXPECT_EQ(written.str(), expected.str());
