@@ -79,7 +79,7 @@ BENCHMARK(BM_OpenIntoModel)->Arg(64)->Arg(100)->Unit(benchmark::kMillisecond)->U
 void BM_AnalysePasses(benchmark::State& state) {
   const auto& capture = capture_of(state.range(0));
   const station::CaptureIndex index = station::read_capture_index(capture.path());
-  const long before_kb = reset_peak_kb();
+  const long before_kb = bench_support::reset_peak_kb();
   std::size_t passes = 0;
   for (auto _ : state) {
     const telemetry::CaptureInsight insight = station::analyse_capture(index, {});
