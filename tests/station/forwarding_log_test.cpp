@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "app/station/station_window.h"
+#include "station/plot/telemetry_plot.h"
 #include "station/table/frame_table_model.h"
 #include "tests/platform/temp_dir.h"
 #include "tests/support/kiss_fixture.h"
@@ -104,6 +105,9 @@ TEST(ForwardingLog, AcceptedRefusedFailedAndRetried) {
       << log.countsText().toStdString();
   EXPECT_EQ(window.model()->rowCount(), 4);
   EXPECT_EQ(window.model()->cellText(3, window.model()->notesColumn()), "duplicate");
+  window.plot()->flush();
+  EXPECT_EQ(window.plot()->samples().size(), 3u);  // the duplicate is not drawn either
+  EXPECT_TRUE(window.beaconWaitText().startsWith("Last beacon")) << window.beaconWaitText().toStdString();
 
   struct Row {
     const char* frame;
