@@ -41,7 +41,8 @@ void take(live::KissDeframer& state, std::span<const std::uint8_t> piece, Result
 }
 
 // The rules, plainly: noise before the first FEND; between two FENDs a frame,
-// unescaped, then judged.
+// unescaped, then judged. A frame that outgrows the cap is counted when it
+// does, even if the stream ends before its FEND.
 Result reference(std::span<const std::uint8_t> stream) {
   Result out;
   std::size_t at = 0;
@@ -50,7 +51,7 @@ Result reference(std::span<const std::uint8_t> stream) {
   while (at < stream.size()) {
     std::size_t end = at + 1;
     while (end < stream.size() && stream[end] != live::kFend) ++end;
-    if (end == stream.size()) break;  // unfinished
+    const bool unfinished = end == stream.size();
     std::string bytes;
     for (std::size_t i = at + 1; i < end; ++i) {
       if (stream[i] != live::kFesc) {
@@ -70,6 +71,8 @@ Result reference(std::span<const std::uint8_t> stream) {
     }
     if (bytes.size() > 1 + live::kMaxFrameBytes) {
       ++out.counters.oversized;  // escapes past the cap are not looked at: bad_escapes is not compared
+    } else if (unfinished) {
+      break;
     } else if (!bytes.empty()) {
       const auto command = static_cast<std::uint8_t>(bytes[0]);
       if ((command & 0x0F) != 0) ++out.counters.other_commands;
