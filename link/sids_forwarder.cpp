@@ -127,7 +127,8 @@ void SidsForwarder::send_next() {
     }
     QNetworkRequest request(settings_.url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromStdString(settings_.station.version));
+    // Qt 6.4 takes this header as bytes only (a QString is dropped with a warning).
+    request.setRawHeader("User-Agent", QByteArray::fromStdString(settings_.station.version));
     request.setTransferTimeout(static_cast<int>(settings_.timeout.count()));
     const std::span<const std::uint8_t> ax25(reinterpret_cast<const std::uint8_t*>(post->frame.constData()),
                                              static_cast<std::size_t>(post->frame.size()));

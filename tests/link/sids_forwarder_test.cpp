@@ -91,6 +91,7 @@ TEST(SidsForwarder, PostsEachFrameOfTheSatelliteAsAFormWithEveryField) {
   const link_test::PostedForm& posted = server.posts()[0];
   EXPECT_EQ(posted.path, QStringLiteral("/api/telemetry/"));
   EXPECT_EQ(posted.content_type, QStringLiteral("application/x-www-form-urlencoded"));
+  EXPECT_EQ(posted.user_agent, QStringLiteral("tapir1 test"));
   const std::vector<std::pair<QString, QString>> fields = {
       {"noradID", "99999"},
       {"source", "N0CALL"},

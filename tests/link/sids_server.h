@@ -18,6 +18,7 @@ namespace link_test {
 struct PostedForm {
   QString path;
   QString content_type;
+  QString user_agent;
   std::vector<std::pair<QString, QString>> fields;  // in the order they came
   QString answer;
 };
@@ -54,6 +55,7 @@ class SidsServer {
       PostedForm form;
       form.path = object.value(QStringLiteral("path")).toString();
       form.content_type = object.value(QStringLiteral("content_type")).toString();
+      form.user_agent = object.value(QStringLiteral("user_agent")).toString();
       form.answer = object.value(QStringLiteral("answer")).toString();
       for (const auto pair : object.value(QStringLiteral("form")).toArray()) {
         form.fields.emplace_back(pair.toArray().at(0).toString(), pair.toArray().at(1).toString());

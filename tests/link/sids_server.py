@@ -34,6 +34,7 @@ class Handler(BaseHTTPRequestHandler):
         print(json.dumps({
             "path": self.path,
             "content_type": self.headers.get("Content-Type"),
+            "user_agent": self.headers.get("User-Agent"),
             "body": body,
             "form": parse_qsl(body, keep_blank_values=True),
             "answer": answer,
