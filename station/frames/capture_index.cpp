@@ -10,6 +10,7 @@
 #include "capture/unescape.h"
 #include "platform/runtime/capture_file.h"
 #include "platform/runtime/errors.h"
+#include "telemetry/reception_stamp.h"
 
 namespace station {
 
@@ -17,56 +18,10 @@ namespace {
 
 constexpr std::size_t kCancelCheckEvery = 4096;  // frames between looks at the cancel flag
 
-// Days from 1970-01-01 to a proleptic Gregorian date (Howard Hinnant's algorithm).
-constexpr std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) noexcept {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-// Digits [from, from + count) of the text as a number; none if one is not a digit.
-std::optional<unsigned> digits(std::span<const std::uint8_t> text, std::size_t from, std::size_t count) noexcept {
-  unsigned value = 0;
-  for (std::size_t i = from; i < from + count; ++i) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    value = value * 10 + (text[i] - '0');
-  }
-  return value;
-}
-
-std::optional<std::int64_t> text_time_ms(std::span<const std::uint8_t> text) noexcept {
-  // "YYYY-MM-DD hh:mm:ss.mmm UTC": fields at fixed places.
-  struct Place {
-    std::size_t from, count;
-  };
-  constexpr std::array<Place, 7> kPlaces = {{{0, 4}, {5, 2}, {8, 2}, {11, 2}, {14, 2}, {17, 2}, {20, 3}}};
-  std::array<unsigned, 7> v{};
-  for (std::size_t i = 0; i < kPlaces.size(); ++i) {
-    const auto value = digits(text, kPlaces[i].from, kPlaces[i].count);
-    if (!value) return std::nullopt;
-    v[i] = *value;
-  }
-  if (v[1] < 1 || v[1] > 12 || v[2] < 1 || v[2] > 31 || v[3] > 23 || v[4] > 59 || v[5] > 60) return std::nullopt;
-  const std::int64_t days = days_from_civil(v[0], v[1], v[2]);
-  return ((days * 24 + v[3]) * 60 + v[4]) * 60000 + std::int64_t{v[5]} * 1000 + v[6];
-}
-
 }  // namespace
 
 std::optional<std::int64_t> time_stamp_ms(std::span<const std::uint8_t> frame) noexcept {
-  if (frame.size() == capture::kiss::kTimeStampBlock) {
-    std::int64_t ms = 0;
-    for (std::size_t i = 2; i < 8; ++i) ms = (ms << 8) | frame[i];  // bytes 1 and 2 are not read
-    return ms;
-  }
-  // The text form: "UTC" at bytes 25 to 27 of a frame longer than 16 bytes.
-  if (frame.size() > 16 && frame.size() >= 27 && frame[24] == 'U' && frame[25] == 'T' && frame[26] == 'C') {
-    return text_time_ms(frame);
-  }
-  return std::nullopt;
+  return telemetry::reception_milliseconds(telemetry::reception_stamp(frame));
 }
 
 std::string hex_line(std::span<const std::uint8_t> bytes) {
