@@ -4,77 +4,17 @@
 #include <QJsonObject>
 #include <charconv>
 #include <filesystem>
-#include <vector>
 
-#include "capture/capture_reader.h"
-#include "capture/kiss_frame_reader.h"
-#include "capture/unescape.h"
-#include "platform/runtime/capture_file.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/file_names.h"
 #include "platform/toolkit/file_names.h"
+#include "station/frames/capture_insight.h"
 #include "telemetry/beacon_csv.h"
-#include "telemetry/beacon_values.h"
-#include "telemetry/reception_stamp.h"
 
 namespace decode_cli {
 
 namespace {
-
-constexpr auto kSatelliteTime = telemetry::beacon_field_index("satellite_time");
-
-// Every data frame's unescaped bytes in one block, and what the analysis reads of each.
-struct FrameStore {
-  std::vector<std::uint8_t> bytes;
-  std::vector<std::size_t> ends;
-  std::vector<telemetry::ReceivedFrame> frames;  // spans filled in once `bytes` stops moving
-  std::vector<std::size_t> satellite;            // indices of the satellite's frames
-
-  void add(std::span<const std::uint8_t> unescaped, bool beacon) {
-    bytes.insert(bytes.end(), unescaped.begin(), unescaped.end());
-    ends.push_back(bytes.size());
-    telemetry::ReceivedFrame frame;
-    frame.beacon = beacon;
-    if (beacon) {
-      satellite.push_back(frames.size());
-      const telemetry::FieldValue clock = telemetry::decode_beacon(unescaped)[kSatelliteTime];
-      if (clock.bytes.size() == telemetry::kBeaconFields[kSatelliteTime].bytes.size()) frame.satellite_time_s = clock.raw;
-    }
-    frames.push_back(frame);
-  }
-  void settle() {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-      frames[i].bytes = std::span<const std::uint8_t>(bytes.data() + start, ends[i] - start);
-      start = ends[i];
-    }
-  }
-};
-
-void read_frames(const std::string& path, FrameStore& store, std::vector<telemetry::ReceptionStamp>& stamps) {
-  std::error_code ignored;
-  // Opening a directory succeeds on POSIX; captures are files.
-  if (std::filesystem::is_directory(path, ignored)) throw platform::IoError(platform::io_code::access_denied);
-  platform::CaptureFile file(path);
-  struct Closer {
-    platform::CaptureFile& file;
-    ~Closer() { file.close(); }
-  } closer{file};
-  if (file.size() == 0) return;
-  capture::KissFrameReader reader(file);
-  capture::KissFrame frame;
-  while (reader.next(frame)) {
-    if (frame.is_time_stamp()) {
-      stamps.push_back(telemetry::reception_stamp(frame.bytes));
-      continue;
-    }
-    const bool beacon = capture::is_satellite_frame(frame.bytes);
-    std::span<const std::uint8_t> unescaped = frame.bytes;
-    if (frame.has_fesc) unescaped = frame.bytes.first(capture::unescape_bytes(frame.bytes, frame.bytes.data()));
-    store.add(unescaped, beacon);
-  }
-}
 
 void append_number(std::string& out, std::int64_t value) {
   char digits[24];
@@ -102,6 +42,7 @@ void append_time(std::string& out, const std::optional<std::int64_t>& millisecon
 struct PassRow {
   std::int64_t number;
   const telemetry::PassSummary& pass;
+  std::size_t frames;
   std::optional<std::int64_t> beacon_interval_s;
 };
 
@@ -122,7 +63,7 @@ constexpr PassColumn kPassColumns[] = {
     {"end", Unit::utc_milliseconds, [](const PassRow& r) { return r.pass.end_ms; }},
     {"duration_s", Unit::milliseconds_as_seconds,
      [](const PassRow& r) -> std::optional<std::int64_t> { return r.pass.duration_ms(); }},
-    {"frames", Unit::count, [](const PassRow& r) -> std::optional<std::int64_t> { return count(r.pass.frames); }},
+    {"frames", Unit::count, [](const PassRow& r) -> std::optional<std::int64_t> { return count(r.frames); }},
     {"beacons", Unit::count, [](const PassRow& r) -> std::optional<std::int64_t> { return count(r.pass.beacons); }},
     {"duplicates", Unit::count,
      [](const PassRow& r) -> std::optional<std::int64_t> { return count(r.pass.duplicates); }},
@@ -160,9 +101,10 @@ QJsonValue json_value(const PassColumn& column, std::optional<std::int64_t> valu
   return QString::fromStdString(text);
 }
 
-void append_text_line(std::string& out, std::int64_t number, const telemetry::PassSummary& pass) {
+void append_text_line(std::string& out, const PassRow& row) {
+  const telemetry::PassSummary& pass = row.pass;
   out += "  pass ";
-  append_number(out, number);
+  append_number(out, row.number);
   out += ": ";
   append_time(out, pass.start_ms, "(no reception time)");
   out += " to ";
@@ -170,7 +112,7 @@ void append_text_line(std::string& out, std::int64_t number, const telemetry::Pa
   out += ", ";
   append_seconds(out, pass.duration_ms());
   out += " s, ";
-  append_number(out, count(pass.frames));
+  append_number(out, count(row.frames));
   out += " frames, ";
   append_number(out, count(pass.beacons));
   out += " beacons, ";
@@ -186,19 +128,28 @@ void append_text_line(std::string& out, std::int64_t number, const telemetry::Pa
 
 CapturePasses read_passes(const std::string& path, const telemetry::PassOptions& options) {
   CapturePasses result;
-  FrameStore store;
-  std::vector<telemetry::ReceptionStamp> stamps;
+  std::error_code ignored;
+  if (std::filesystem::is_regular_file(path, ignored) && std::filesystem::file_size(path, ignored) == 0) {
+    return result;  // an empty capture: read whole, no pass
+  }
+  std::optional<station::CaptureIndex> capture;
   try {
-    read_frames(path, store, stamps);
+    // Opening a directory succeeds on POSIX; captures are files.
+    if (std::filesystem::is_directory(path, ignored)) throw platform::IoError(platform::io_code::access_denied);
+    capture.emplace(station::read_capture_index(path));
   } catch (const platform::IoError& error) {
-    result.error = error.what();  // the frames read before it still count
+    result.error = error.what();
+    return result;
+  } catch (const station::CaptureIndexError& error) {
+    result.error = error.message;
+    return result;
   }
-  store.settle();
-  for (std::size_t k = 0; k < store.satellite.size() && k < stamps.size(); ++k) {
-    store.frames[store.satellite[k]].received_ms = telemetry::reception_milliseconds(stamps[k]);
+  if (capture->problem()) result.error = capture->problem()->message;  // after every complete frame
+  for (std::size_t f = 0; f < capture->frame_count(); ++f) result.frames += capture->frame(f).is_time_stamp() ? 0 : 1;
+  result.insight = station::analyse_capture(*capture, options);
+  for (const telemetry::PassSummary& pass : result.insight.passes) {
+    result.pass_frames.push_back(station::frames_in_pass(*capture, pass));
   }
-  result.frames = store.frames.size();
-  result.insight = telemetry::analyse_passes(store.frames, options);
   return result;
 }
 
@@ -232,11 +183,11 @@ void PassReport::capture(const std::string& path, const CapturePasses& passes) {
       out += "unknown\n";
     }
   }
-  std::int64_t number = 0;
-  for (const telemetry::PassSummary& pass : insight.passes) {
-    const PassRow row{++number, pass, insight.beacon_interval_s};
+  for (std::size_t p = 0; p < insight.passes.size(); ++p) {
+    const PassRow row{static_cast<std::int64_t>(p + 1), insight.passes[p], passes.pass_frames[p],
+                      insight.beacon_interval_s};
     if (format_ == Format::text) {
-      append_text_line(out, number, pass);
+      append_text_line(out, row);
     } else if (format_ == Format::csv) {
       telemetry::append_csv_field(out, name);
       for (const PassColumn& column : kPassColumns) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/decode/output_buffer.h"
 #include "app/decode/output_format.h"
@@ -14,14 +15,15 @@
 namespace decode_cli {
 
 struct CapturePasses {
-  telemetry::CaptureInsight insight;
-  std::size_t frames = 0;            // data frames read, the satellite's and others'
-  std::optional<std::string> error;  // what ended the reading, after every complete frame
+  telemetry::CaptureInsight insight;   // over the satellite's frames, as the station window's pass list
+  std::vector<std::size_t> pass_frames;  // per pass: the capture's frames it spans, other stations' included
+  std::size_t frames = 0;              // data frames read, the satellite's and others'
+  std::optional<std::string> error;    // what ended the reading, after every complete frame
 };
 
-// Reads the capture at `path` once. The k-th time stamp dates the k-th frame
-// of the satellite, as everywhere captures are read; other stations' frames
-// have no reception time of their own.
+// Reads the capture at `path` once, as the station window reads it. The k-th
+// time stamp dates the k-th frame of the satellite, as everywhere captures
+// are read.
 CapturePasses read_passes(const std::string& path, const telemetry::PassOptions& options);
 
 class PassReport {

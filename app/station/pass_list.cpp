@@ -1,5 +1,7 @@
 #include "app/station/pass_list.h"
 
+#include "station/frames/capture_insight.h"
+
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -86,11 +88,7 @@ void PassList::setInsight(std::shared_ptr<const station::CaptureIndex> capture,
   std::int64_t missing = 0;
   for (int p = 0; p < passes; ++p) {
     const telemetry::PassSummary& pass = insight->passes[static_cast<std::size_t>(p)];
-    // Every frame of the capture between the pass's first and last beacon, time stamps apart.
-    std::size_t frames = 0;
-    for (std::size_t f = capture->satellite_frame(pass.first); f <= capture->satellite_frame(pass.last); ++f) {
-      frames += capture->frame(f).is_time_stamp() ? 0 : 1;
-    }
+    const std::size_t frames = station::frames_in_pass(*capture, pass);
     frames_total += frames;
     beacons += pass.beacons;
     duplicates += pass.duplicates;

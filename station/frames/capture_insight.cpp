@@ -23,6 +23,14 @@ telemetry::CaptureInsight analyse_capture(const CaptureIndex& capture, const tel
   return telemetry::analyse_passes(capture.satellite_count(), frame_at, options);
 }
 
+std::size_t frames_in_pass(const CaptureIndex& capture, const telemetry::PassSummary& pass) noexcept {
+  std::size_t frames = 0;
+  for (std::size_t f = capture.satellite_frame(pass.first); f <= capture.satellite_frame(pass.last); ++f) {
+    frames += capture.frame(f).is_time_stamp() ? 0 : 1;
+  }
+  return frames;
+}
+
 }  // namespace station
 
 namespace station {

@@ -11,6 +11,10 @@ namespace station {
 
 telemetry::CaptureInsight analyse_capture(const CaptureIndex& capture, const telemetry::PassOptions& options);
 
+// The frames a pass spans: every frame of the capture from its first beacon
+// to its last, other stations' included, time stamps apart.
+std::size_t frames_in_pass(const CaptureIndex& capture, const telemetry::PassSummary& pass) noexcept;
+
 }  // namespace station
 
 namespace station {

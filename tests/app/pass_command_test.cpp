@@ -23,7 +23,8 @@ const std::string kOther =
     fixture::data_frame(fixture::address("CQ") + "\x60" + fixture::address("OTHER1") + "\x61\x03\xF0");
 
 // Beacons every 10 s: pass 1 loses the 5th and 6th, pass 2 hears its 3rd
-// twice (2 s apart), pass 3 is one beacon; other stations between.
+// twice (2 s apart), pass 3 is one beacon; other stations between (a pass
+// spans the frames from its first beacon to its last).
 std::string three_passes() {
   std::string capture;
   for (std::uint32_t i = 0; i < 12; ++i) {
@@ -60,7 +61,7 @@ TEST_F(PassCommand, ThreePassesWithTheirLossesAndTheDuplicate) {
   EXPECT_EQ(text.out, name + ": 3 passes, 20 frames, beacon interval 10 s\n"
                              "  pass 1: 2026-03-14T09:41:07.000Z to 2026-03-14T09:42:57.000Z, 110.000 s, 11 frames, "
                              "10 beacons, 0 duplicates, 2 beacons missing, longest silence 30.000 s\n"
-                             "  pass 2: 2026-03-14T10:41:07.000Z to 2026-03-14T10:41:57.000Z, 50.000 s, 8 frames, "
+                             "  pass 2: 2026-03-14T10:41:07.000Z to 2026-03-14T10:41:57.000Z, 50.000 s, 7 frames, "
                              "7 beacons, 1 duplicates, 0 beacons missing, longest silence 10.000 s\n"
                              "  pass 3: 2026-03-14T11:41:07.000Z to 2026-03-14T11:41:07.000Z, 0.000 s, 1 frames, "
                              "1 beacons, 0 duplicates, 0 beacons missing, longest silence 0.000 s\n");
@@ -69,7 +70,7 @@ TEST_F(PassCommand, ThreePassesWithTheirLossesAndTheDuplicate) {
   EXPECT_EQ(csv.out, "capture,pass,start,end,duration_s,frames,beacons,duplicates,missing_beacons,"
                      "longest_silence_s,beacon_interval_s\r\n" +
                          name + ",1,2026-03-14T09:41:07.000Z,2026-03-14T09:42:57.000Z,110.000,11,10,0,2,30.000,10\r\n" +
-                         name + ",2,2026-03-14T10:41:07.000Z,2026-03-14T10:41:57.000Z,50.000,8,7,1,0,10.000,10\r\n" +
+                         name + ",2,2026-03-14T10:41:07.000Z,2026-03-14T10:41:57.000Z,50.000,7,7,1,0,10.000,10\r\n" +
                          name + ",3,2026-03-14T11:41:07.000Z,2026-03-14T11:41:07.000Z,0.000,1,1,0,0,0.000,10\r\n");
 
   const auto jsonl = fixture::run_command({"--passes", "--format", "jsonl", path});
