@@ -11,14 +11,13 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
 #include "app/station/station_window.h"
 #include "station/plot/telemetry_plot.h"
 #include "station/table/frame_table_model.h"
 #include "tests/platform/temp_dir.h"
+#include "tests/station/scripted_tnc.h"
 #include "tests/support/kiss_fixture.h"
 #include "tests/support/qt_application.h"
 
@@ -55,24 +54,6 @@ class SidsServerProcess {
   int requests_ = 0;
 };
 
-// A TNC on a loopback port that sends its frames to whoever connects.
-class OneShotTnc {
- public:
-  explicit OneShotTnc(QByteArray stream) : stream_(std::move(stream)) {
-    server_.listen(QHostAddress::LocalHost, 0);
-    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-      QTcpSocket* socket = server_.nextPendingConnection();
-      socket->write(stream_);
-      socket->flush();
-    });
-  }
-  QString address() const { return QStringLiteral("kiss://127.0.0.1:%1").arg(server_.serverPort()); }
-
- private:
-  QByteArray stream_;
-  QTcpServer server_;
-};
-
 TEST(ForwardingLog, AcceptedRefusedFailedAndRetried) {
   test_support::TempDir dir;
   setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
@@ -89,7 +70,7 @@ TEST(ForwardingLog, AcceptedRefusedFailedAndRetried) {
     stream.append(frame.data(), static_cast<qsizetype>(frame.size()));
     if (i == 2) stream.append(frame.data(), static_cast<qsizetype>(frame.size()));  // heard twice
   }
-  OneShotTnc tnc(stream);
+  station_test::ScriptedTnc tnc(stream);
 
   live::SidsSettings sids;
   sids.url = server.url();

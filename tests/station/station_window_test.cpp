@@ -16,8 +16,6 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <fstream>
 
@@ -26,6 +24,7 @@
 #include "station/table/frame_table_model.h"
 #include "telemetry/beacon_layout.h"
 #include "tests/platform/temp_dir.h"
+#include "tests/station/scripted_tnc.h"
 #include "tests/support/kiss_fixture.h"
 #include "tests/support/qt_application.h"
 #include "tools/kss_generator/kss_generator.h"
@@ -162,28 +161,6 @@ TEST_F(StationWindowTest, ExportsTheFilteredTableAndTheSelectedFrames) {
   EXPECT_EQ(QApplication::clipboard()->text().count(QLatin1Char('\n')), 4);
 }
 
-}  // namespace
-
-namespace {
-
-// A TNC on a loopback port that sends its frames, KISS-framed, to whoever connects.
-class ScriptedTnc {
- public:
-  explicit ScriptedTnc(QByteArray stream) : stream_(std::move(stream)) {
-    server_.listen(QHostAddress::LocalHost, 0);
-    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-      QTcpSocket* socket = server_.nextPendingConnection();
-      socket->write(stream_);
-      socket->flush();
-    });
-  }
-  QString address() const { return QStringLiteral("kiss://127.0.0.1:%1").arg(server_.serverPort()); }
-
- private:
-  QByteArray stream_;
-  QTcpServer server_;
-};
-
 TEST_F(StationWindowTest, LiveFramesGrowTableAndPlotAndTheRecordingReadsTheSame) {
   QByteArray stream;
   constexpr int kBeacons = 5;
@@ -198,7 +175,7 @@ TEST_F(StationWindowTest, LiveFramesGrowTableAndPlotAndTheRecordingReadsTheSame)
       stream.append(other.data(), static_cast<qsizetype>(other.size()));
     }
   }
-  ScriptedTnc tnc(stream);
+  station_test::ScriptedTnc tnc(stream);
   StationWindow window;
   window.show();
   const std::string recording = dir_.file("live.kss");
