@@ -101,6 +101,15 @@ QJsonValue json_value(const PassColumn& column, std::optional<std::int64_t> valu
   return QString::fromStdString(text);
 }
 
+// "1 frame", "2 frames": a count and its noun, `after` between them.
+void append_counted(std::string& out, std::int64_t value, std::string_view noun, std::string_view after = {}) {
+  append_number(out, value);
+  out += ' ';
+  out += noun;
+  if (value != 1) out += 's';
+  out += after;
+}
+
 void append_text_line(std::string& out, const PassRow& row) {
   const telemetry::PassSummary& pass = row.pass;
   out += "  pass ";
@@ -112,14 +121,10 @@ void append_text_line(std::string& out, const PassRow& row) {
   out += ", ";
   append_seconds(out, pass.duration_ms());
   out += " s, ";
-  append_number(out, count(row.frames));
-  out += " frames, ";
-  append_number(out, count(pass.beacons));
-  out += " beacons, ";
-  append_number(out, count(pass.duplicates));
-  out += " duplicates, ";
-  append_number(out, pass.missing_beacons);
-  out += " beacons missing, longest silence ";
+  append_counted(out, count(row.frames), "frame", ", ");
+  append_counted(out, count(pass.beacons), "beacon", ", ");
+  append_counted(out, count(pass.duplicates), "duplicate", ", ");
+  append_counted(out, pass.missing_beacons, "beacon", " missing, longest silence ");
   append_seconds(out, pass.longest_silence_ms);
   out += " s\n";
 }

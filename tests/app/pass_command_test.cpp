@@ -62,9 +62,9 @@ TEST_F(PassCommand, ThreePassesWithTheirLossesAndTheDuplicate) {
                              "  pass 1: 2026-03-14T09:41:07.000Z to 2026-03-14T09:42:57.000Z, 110.000 s, 11 frames, "
                              "10 beacons, 0 duplicates, 2 beacons missing, longest silence 30.000 s\n"
                              "  pass 2: 2026-03-14T10:41:07.000Z to 2026-03-14T10:41:57.000Z, 50.000 s, 7 frames, "
-                             "7 beacons, 1 duplicates, 0 beacons missing, longest silence 10.000 s\n"
-                             "  pass 3: 2026-03-14T11:41:07.000Z to 2026-03-14T11:41:07.000Z, 0.000 s, 1 frames, "
-                             "1 beacons, 0 duplicates, 0 beacons missing, longest silence 0.000 s\n");
+                             "7 beacons, 1 duplicate, 0 beacons missing, longest silence 10.000 s\n"
+                             "  pass 3: 2026-03-14T11:41:07.000Z to 2026-03-14T11:41:07.000Z, 0.000 s, 1 frame, "
+                             "1 beacon, 0 duplicates, 0 beacons missing, longest silence 0.000 s\n");
 
   const auto csv = fixture::run_command({"--passes", "--format", "csv", path});
   EXPECT_EQ(csv.out, "capture,pass,start,end,duration_s,frames,beacons,duplicates,missing_beacons,"

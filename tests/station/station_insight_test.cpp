@@ -9,7 +9,10 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <sstream>
+#include <utility>
 
+#include "app/decode/decode_command.h"
 #include "app/station/limit_settings.h"
 #include "app/station/limits_dialog.h"
 #include "app/station/pass_list.h"
@@ -79,6 +82,26 @@ TEST_F(StationInsight, ThreePassesWithTheirGapsAndTheDuplicateMarked) {
     EXPECT_EQ(passCell(window, r.row, 5), QString::number(r.duplicates)) << r.row;
     EXPECT_EQ(passCell(window, r.row, 6), QString::number(r.missing)) << r.row;
     EXPECT_EQ(passCell(window, r.row, 7), r.longest_silence) << r.row;
+  }
+
+  // The batch command sums the capture up the same way.
+  std::ostringstream csv, err;
+  ASSERT_EQ(decode_cli::run_decode_command({"tapir1-decode", "--passes", "--format", "csv",
+                                            QString::fromStdString(path_)},
+                                           csv, err),
+            0)
+      << err.str();
+  std::istringstream rows(csv.str());
+  std::string row;
+  std::getline(rows, row);  // the header
+  for (int pass = 1; pass <= 3; ++pass) {
+    ASSERT_TRUE(std::getline(rows, row));
+    // capture,pass,start,end,duration_s,frames,beacons,duplicates,missing_beacons,...
+    const QStringList cells = QString::fromStdString(row).split(QLatin1Char(','));
+    ASSERT_GE(cells.size(), 9);
+    for (const auto& [column, list_column] : {std::pair{5, 3}, {6, 4}, {7, 5}, {8, 6}}) {
+      EXPECT_EQ(cells[column], passCell(window, pass, list_column)) << "pass " << pass << ", column " << column;
+    }
   }
 
   // The table's notes: the row after each hole, and the frame heard twice.
