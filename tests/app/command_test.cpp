@@ -23,15 +23,7 @@ std::size_t line_count(const std::string& text) { return static_cast<std::size_t
 const std::string kOther =
     fixture::data_frame(fixture::address("CQ") + "\x60" + fixture::address("OTHER1") + "\x61\x03\xF0");
 
-class Command : public ::testing::Test {
- protected:
-  QString capture(const char* name, std::string_view bytes) {
-    const QString path = dir_.filePath(name);
-    fixture::write_file(path.toStdString(), bytes);
-    return path;
-  }
-  QTemporaryDir dir_;
-};
+using Command = fixture::CaptureFolderTest;
 
 TEST_F(Command, UsageErrorsGiveStatusTwoAndOneLine) {
   const QString good = capture("good.kss", kOther);

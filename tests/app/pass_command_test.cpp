@@ -42,15 +42,7 @@ std::string three_passes() {
   return capture;
 }
 
-class PassCommand : public ::testing::Test {
- protected:
-  QString capture(const char* name, std::string_view bytes) {
-    const QString path = dir_.filePath(name);
-    fixture::write_file(path.toStdString(), bytes);
-    return path;
-  }
-  QTemporaryDir dir_;
-};
+using PassCommand = fixture::CaptureFolderTest;
 
 TEST_F(PassCommand, ThreePassesWithTheirLossesAndTheDuplicate) {
   const QString path = capture("passes.kss", three_passes());
