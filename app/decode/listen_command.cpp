@@ -1,6 +1,7 @@
 #include "app/decode/listen_command.h"
 
 #include <QEventLoop>
+#include <QTimer>
 #include <QUrl>
 #include <utility>
 
@@ -16,6 +17,8 @@ namespace decode_cli {
 namespace {
 
 constexpr const char* kProgram = "tapir1-decode";
+// How long posts still queued at a stop may take before they are dropped.
+constexpr int kForwardingGraceMs = 10000;
 
 std::ostream& complain(std::ostream& err) { return err << kProgram << ": "; }
 
@@ -91,6 +94,27 @@ QString counts_text(const live::SessionCounters& counters, std::int32_t printed,
   QString text = QStringLiteral("%1 frames so far, %2 printed").arg(counters.frames).arg(printed);
   if (recording) text += QStringLiteral(", %1 recorded").arg(counters.recorded);
   return text;
+}
+
+// Frames already taken are shared before the program ends: reception has
+// stopped, and the posts still queued get a short while (a second stop
+// signal drops them at once).
+void finish_forwarding(live::StationSession& session, std::function<void()>& on_stop, std::ostream& err) {
+  live::SidsForwarder* const forwarder = session.forwarder();
+  if (!forwarder || forwarder->counters().pending == 0) return;
+  say(err, QStringLiteral("waiting up to %1 s for %2 SiDS posts (stop again to drop them)")
+               .arg(kForwardingGraceMs / 1000)
+               .arg(forwarder->counters().pending));
+  QEventLoop drain;
+  on_stop = [&] { drain.quit(); };
+  QObject::connect(forwarder, &live::SidsForwarder::countersChanged, &drain, [&](const live::SidsCounters& counters) {
+    if (counters.pending == 0) drain.quit();
+  });
+  QTimer::singleShot(kForwardingGraceMs, &drain, &QEventLoop::quit);
+  if (forwarder->counters().pending > 0) drain.exec();
+  if (const std::uint64_t dropped = forwarder->counters().pending) {
+    say(err, QStringLiteral("%1 SiDS posts dropped").arg(dropped));
+  }
 }
 
 }  // namespace
@@ -181,13 +205,15 @@ int run_listen_command(const ListenOptions& options, Format format, std::ostream
                  .arg(sids.failed));
   });
 
-  const StopSignals stop_signals([&](int) { loop.quit(); });
+  std::function<void()> on_stop = [&] { loop.quit(); };
+  const StopSignals stop_signals([&](int) { on_stop(); });
   if (const auto error = session.start()) {
     say(err, *error);
     return kExitCaptureError;
   }
   loop.exec();
   session.stop();  // says "stopped" with the counts
+  finish_forwarding(session, on_stop, err);
   return status;
 }
 

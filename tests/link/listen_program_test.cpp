@@ -166,4 +166,26 @@ TEST(ListenProgram, ReconnectsAfterTheTncRestartsSharesBeaconsAndAKilledRunLeave
   EXPECT_EQ(loaded.lists.Memo3.line(2), recording::hex_line(fixture::beacon_bytes({})));
 }
 
+TEST(ListenProgram, PostsStillQueuedWhenStoppedAreSentBeforeItEnds) {
+  link_test::ScriptedTnc tnc;
+  link_test::SidsServer sids({"slow"});
+  ASSERT_TRUE(sids.started()) << "Python 3 is needed for the test's SiDS server (./run installs it)";
+  QElapsedTimer clock;
+  clock.start();
+  Listener listener({QString::fromStdString(kiss_address(tnc.port())), "--format", "jsonl", "--sids",
+                     sids.url().toString(), "--norad", "99999", "--callsign", "N0CALL", "--lat", "58.38", "--lon",
+                     "24.73"},
+                    clock);
+  ASSERT_TRUE(tnc.wait_for_client()) << listener.err();
+  tnc.send(fixture::data_frame(fixture::beacon_bytes({})));
+  ASSERT_TRUE(wait_until([&] { return listener.lines() == 1 && sids.posts().size() == 1; }))
+      << listener.out() << listener.err();
+
+  // Stopped while the server still thinks: the post gets its answer first.
+  EXPECT_EQ(listener.stop(), 0) << listener.err();
+  EXPECT_EQ(listener.said("waiting up to 10 s for 1 SiDS posts (stop again to drop them)"), 1u) << listener.err();
+  EXPECT_EQ(listener.said("SiDS post 1: accepted (HTTP 201); 1 received, 1 accepted, 0 failed"), 1u) << listener.err();
+  EXPECT_EQ(listener.said("dropped"), 0u) << listener.err();
+}
+
 }  // namespace

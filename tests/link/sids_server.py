@@ -4,7 +4,8 @@
 Prints its port on the first line, then one JSON object per request it gets
 (path, content type, body, the form as a list of pairs, the answer given).
 Arguments are the answers, one per request in order, the last one repeated:
-"201", "500:reason text" (status and reply body), or "hang" (never answers).
+"201", "500:reason text" (status and reply body), "slow" (201 after a second
+and a half), or "hang" (never answers).
 Ends by itself after two minutes, should the test that started it be gone.
 """
 import json
@@ -42,6 +43,9 @@ class Handler(BaseHTTPRequestHandler):
         if answer == "hang":
             time.sleep(LIFETIME_S)
             return
+        if answer == "slow":
+            time.sleep(1.5)
+            answer = "201"
         status, _, reply = answer.partition(":")
         data = reply.encode()
         self.send_response(int(status))
