@@ -30,6 +30,18 @@ const QString kNoradId = QStringLiteral("forwarding/noradId");
 const QString kCallsign = QStringLiteral("forwarding/callsign");
 const QString kLatitude = QStringLiteral("forwarding/latitude");
 const QString kLongitude = QStringLiteral("forwarding/longitude");
+
+// A station coordinate in degrees, from -limit to +limit.
+QDoubleSpinBox* degrees_box(double limit, const QString& tool_tip, double value) {
+  auto* box = new QDoubleSpinBox;
+  box->setRange(-limit, limit);
+  box->setDecimals(4);
+  box->setSuffix(QStringLiteral(" \u00B0"));
+  box->setToolTip(tool_tip);
+  box->setValue(value);
+  return box;
+}
+
 }  // namespace
 
 ListenDialog::ListenDialog(QWidget* parent) : QDialog(parent) {
@@ -52,18 +64,8 @@ ListenDialog::ListenDialog(QWidget* parent) : QDialog(parent) {
   norad_id_->setSpecialValueText(tr("(not set)"));
   norad_id_->setValue(settings.value(kNoradId, 0).toInt());
   callsign_ = new QLineEdit(settings.value(kCallsign).toString());
-  latitude_ = new QDoubleSpinBox;
-  latitude_->setRange(-90, 90);
-  latitude_->setDecimals(4);
-  latitude_->setSuffix(QStringLiteral(" \u00B0"));
-  latitude_->setToolTip(tr("Degrees, north positive"));
-  latitude_->setValue(settings.value(kLatitude, 0.0).toDouble());
-  longitude_ = new QDoubleSpinBox;
-  longitude_->setRange(-180, 180);
-  longitude_->setDecimals(4);
-  longitude_->setSuffix(QStringLiteral(" \u00B0"));
-  longitude_->setToolTip(tr("Degrees, east positive"));
-  longitude_->setValue(settings.value(kLongitude, 0.0).toDouble());
+  latitude_ = degrees_box(90, tr("Degrees, north positive"), settings.value(kLatitude, 0.0).toDouble());
+  longitude_ = degrees_box(180, tr("Degrees, east positive"), settings.value(kLongitude, 0.0).toDouble());
   auto* forward_form = new QFormLayout(forward_);
   forward_form->addRow(tr("Server &URL:"), sids_url_);
   forward_form->addRow(tr("&NORAD ID:"), norad_id_);
