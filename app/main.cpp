@@ -13,14 +13,16 @@
 
 int main(int argc, char** argv) {
   // Help and version need no display.
-  if (const auto status = decoder_cli::answer_help_or_version(platform::arguments_from_argv(argc, argv), std::cout)) {
+  if (const auto status = window_cli::answer_help_or_version(decoder_cli::kProgram,
+                                                              platform::arguments_from_argv(argc, argv), std::cout)) {
     return *status;
   }
   QApplication application(argc, argv);  // takes Qt's own options out of argv
   // Ties the window to its installed desktop entry (icon and name on Wayland).
   QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Tapir1Decoder"));
-  const decoder_cli::CommandLine command_line =
-      decoder_cli::read_command_line(platform::arguments_from_argv(argc, argv), std::cout, std::cerr);
+  const window_cli::CommandLine command_line =
+      window_cli::read_command_line(decoder_cli::kProgram, platform::arguments_from_argv(argc, argv), std::cout,
+                                    std::cerr);
   if (command_line.exit_status) return *command_line.exit_status;
 
   platform::QtExceptionBox exception_box(platform::application_title(argc > 0 ? argv[0] : "tapir1-decoder"));

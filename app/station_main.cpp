@@ -11,7 +11,8 @@
 
 int main(int argc, char** argv) {
   // Help and version need no display.
-  if (const auto status = station_cli::answer_help_or_version(platform::arguments_from_argv(argc, argv), std::cout)) {
+  if (const auto status = window_cli::answer_help_or_version(station_cli::kProgram,
+                                                              platform::arguments_from_argv(argc, argv), std::cout)) {
     return *status;
   }
   QApplication application(argc, argv);
@@ -20,8 +21,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral(TAPIR_VERSION));
   // The desktop entry's id (packaging/desktop), so that the desktop shows its icon and name.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Tapir1"));
-  const station_cli::CommandLine command_line =
-      station_cli::read_command_line(platform::arguments_from_argv(argc, argv), std::cout, std::cerr);
+  const window_cli::CommandLine command_line =
+      window_cli::read_command_line(station_cli::kProgram, platform::arguments_from_argv(argc, argv), std::cout,
+                                    std::cerr);
   if (command_line.exit_status) return *command_line.exit_status;
 
   station_app::StationWindow window;

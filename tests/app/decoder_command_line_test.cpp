@@ -13,7 +13,7 @@
 namespace {
 
 struct Read {
-  decoder_cli::CommandLine line;
+  window_cli::CommandLine line;
   std::string out;
   std::string err;
 };
@@ -22,8 +22,9 @@ Read read(std::vector<const char*> arguments) {
   arguments.insert(arguments.begin(), "/usr/bin/tapir1-decoder");
   std::ostringstream out, err;
   Read result;
-  result.line = decoder_cli::read_command_line(
-      platform::arguments_from_argv(static_cast<int>(arguments.size()), arguments.data()), out, err);
+  result.line = window_cli::read_command_line(
+      decoder_cli::kProgram, platform::arguments_from_argv(static_cast<int>(arguments.size()), arguments.data()), out,
+      err);
   result.out = out.str();
   result.err = err.str();
   return result;
@@ -58,7 +59,7 @@ TEST(DecoderCommandLine, UsageErrorsGiveStatusTwoAndOneLine) {
   };
   for (const auto& c : cases) {
     const Read result = read(c.arguments);
-    EXPECT_EQ(result.line.exit_status, decoder_cli::kExitUsage);
+    EXPECT_EQ(result.line.exit_status, window_cli::kExitUsage);
     EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(result.out, "");
   }
@@ -71,14 +72,14 @@ constexpr const char* kHelpStart =
 TEST(DecoderCommandLine, HelpAndVersion) {
   for (const char* help : {"--help", "-h"}) {
     const Read result = read({help});
-    EXPECT_EQ(result.line.exit_status, decoder_cli::kExitSuccess);
+    EXPECT_EQ(result.line.exit_status, window_cli::kExitSuccess);
     EXPECT_EQ(result.out.rfind(kHelpStart, 0), 0u) << result.out;
     for (const char* listed : {"-h, --help", "--help-all", "-v, --version", "CAPTURE ", "Exit status:"}) {
       EXPECT_NE(result.out.find(listed), std::string::npos) << listed;
     }
   }
   const Read version = read({"--version"});
-  EXPECT_EQ(version.line.exit_status, decoder_cli::kExitSuccess);
+  EXPECT_EQ(version.line.exit_status, window_cli::kExitSuccess);
   EXPECT_EQ(version.out, std::string("tapir1-decoder ") + TAPIR_VERSION + "\n");
 }
 
@@ -87,10 +88,10 @@ TEST(DecoderCommandLine, HelpBeforeTheApplicationObjectOnlyForALineThatReadsWhol
   const auto answer = [](QStringList arguments) {
     arguments.prepend("tapir1-decoder");
     std::ostringstream out;
-    return decoder_cli::answer_help_or_version(arguments, out);
+    return window_cli::answer_help_or_version(decoder_cli::kProgram, arguments, out);
   };
-  EXPECT_EQ(answer({"--help"}), decoder_cli::kExitSuccess);
-  EXPECT_EQ(answer({"--version"}), decoder_cli::kExitSuccess);
+  EXPECT_EQ(answer({"--help"}), window_cli::kExitSuccess);
+  EXPECT_EQ(answer({"--version"}), window_cli::kExitSuccess);
   EXPECT_EQ(answer({"pass.kss"}), std::nullopt);
   EXPECT_EQ(answer({"-platform", "offscreen", "--help"}), std::nullopt);
   EXPECT_EQ(answer({"--nope"}), std::nullopt);
@@ -134,7 +135,7 @@ TEST(DecoderProgram, UsageErrorAfterQtHasTakenItsOptions) {
   QProcess process;
   process.start(TAPIR1_DECODER, {"-platform", "offscreen", "one.kss", "two.kss"});
   process.waitForFinished(30000);
-  EXPECT_EQ(process.exitCode(), decoder_cli::kExitUsage);
+  EXPECT_EQ(process.exitCode(), window_cli::kExitUsage);
   EXPECT_TRUE(process.readAllStandardError().contains("tapir1-decoder: give one capture at most (see --help)\n"));
   EXPECT_EQ(process.readAllStandardOutput(), "");
 }

@@ -19,6 +19,10 @@
 
 namespace link_test {
 
+// What a test says when the TNC does not start: it fails, never skips.
+inline constexpr char kDireWolfMissing[] =
+    "Dire Wolf could not be started: install the Debian package direwolf (./run does)";
+
 struct DireWolfPorts {
   quint16 kiss = 0;
   quint16 agw = 0;

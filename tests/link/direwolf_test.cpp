@@ -20,8 +20,6 @@ using link_test::DireWolf;
 using link_test::wait_until;
 using Phase = live::ConnectionStatus::Phase;
 
-const char kMissing[] = "Dire Wolf could not be started: install the Debian package direwolf (./run does)";
-
 // Beacons with 0xC0 and 0xDB in their telemetry, and another station's frame.
 std::vector<std::string> known_frames() {
   std::vector<std::string> frames;
@@ -60,7 +58,7 @@ TEST(DireWolf, FramesComeOverKissAndAgwExactlyAndTheRecordingReadsBack) {
   test_support::TempDir dir;
   const auto ports = link_test::free_ports();
   auto tnc = std::make_unique<DireWolf>(dir, 1200, ports);
-  ASSERT_TRUE(tnc->start()) << kMissing << "\n" << tnc->log();
+  ASSERT_TRUE(tnc->start()) << link_test::kDireWolfMissing << "\n" << tnc->log();
 
   live::StationSettings settings;
   settings.tnc = {live::TncProtocol::kiss, QStringLiteral("127.0.0.1"), ports.kiss};
@@ -131,7 +129,7 @@ TEST(DireWolf, G3ruh9600FramesComeOverKissExactly) {
   test_support::TempDir dir;
   const auto ports = link_test::free_ports();
   DireWolf tnc(dir, 9600, ports);
-  ASSERT_TRUE(tnc.start()) << kMissing << "\n" << tnc.log();
+  ASSERT_TRUE(tnc.start()) << link_test::kDireWolfMissing << "\n" << tnc.log();
   live::TncClient client({live::TncProtocol::kiss, QStringLiteral("127.0.0.1"), ports.kiss}, quick());
   std::vector<live::LiveFrame> received;
   QObject::connect(&client, &live::TncClient::frameReceived,

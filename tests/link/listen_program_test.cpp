@@ -27,8 +27,6 @@ using link_test::Listener;
 using link_test::wait_until;
 using Phase = live::ConnectionStatus::Phase;
 
-const char kMissing[] = "Dire Wolf could not be started: install the Debian package direwolf (./run does)";
-
 std::vector<std::string> split_lines(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -45,7 +43,7 @@ TEST(ListenProgram, PrintsEachBeaconFromDireWolfWithinASecondAndItsRecordingPrin
   test_support::TempDir dir;
   const auto ports = link_test::free_ports();
   link_test::DireWolf tnc(dir, 1200, ports);
-  ASSERT_TRUE(tnc.start()) << kMissing << "\n" << tnc.log();
+  ASSERT_TRUE(tnc.start()) << link_test::kDireWolfMissing << "\n" << tnc.log();
 
   // A client of the test's own sees when the TNC delivers each frame.
   QElapsedTimer clock;

@@ -12,7 +12,7 @@
 namespace {
 
 struct Read {
-  station_cli::CommandLine line;
+  window_cli::CommandLine line;
   std::string out;
   std::string err;
 };
@@ -21,8 +21,9 @@ Read read(std::vector<const char*> arguments) {
   arguments.insert(arguments.begin(), "/usr/bin/tapir1-station");
   std::ostringstream out, err;
   Read result;
-  result.line = station_cli::read_command_line(
-      platform::arguments_from_argv(static_cast<int>(arguments.size()), arguments.data()), out, err);
+  result.line = window_cli::read_command_line(
+      station_cli::kProgram, platform::arguments_from_argv(static_cast<int>(arguments.size()), arguments.data()), out,
+      err);
   result.out = out.str();
   result.err = err.str();
   return result;
@@ -51,17 +52,21 @@ TEST(StationCommandLine, ReadsOneCaptureAsItsBytesOrSaysWhatIsWrong) {
   }
 }
 
+std::optional<int> answer(const QStringList& arguments, std::ostream& out) {
+  return window_cli::answer_help_or_version(station_cli::kProgram, arguments, out);
+}
+
 TEST(StationCommandLine, HelpAndVersionAnswerBeforeAnyWindow) {
   std::ostringstream help;
   const char* help_arguments[] = {"tapir1-station", "--help"};
-  EXPECT_EQ(station_cli::answer_help_or_version(platform::arguments_from_argv(2, help_arguments), help), 0);
+  EXPECT_EQ(answer(platform::arguments_from_argv(2, help_arguments), help), 0);
   EXPECT_EQ(help.str().rfind("Usage: tapir1-station [options] [CAPTURE]\n", 0), 0u) << help.str();
   std::ostringstream version;
   const char* version_arguments[] = {"tapir1-station", "--version"};
-  EXPECT_EQ(station_cli::answer_help_or_version(platform::arguments_from_argv(2, version_arguments), version), 0);
+  EXPECT_EQ(answer(platform::arguments_from_argv(2, version_arguments), version), 0);
   EXPECT_EQ(version.str(), std::string("tapir1-station ") + TAPIR_VERSION + "\n");
   const char* plain[] = {"tapir1-station", "pass.kss"};
-  EXPECT_EQ(station_cli::answer_help_or_version(platform::arguments_from_argv(2, plain), version), std::nullopt);
+  EXPECT_EQ(answer(platform::arguments_from_argv(2, plain), version), std::nullopt);
 }
 
 }  // namespace

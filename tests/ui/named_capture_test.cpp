@@ -80,8 +80,8 @@ std::string named_on_command_line(const std::string& argument) {
   Program program;
   const char* argv[] = {"tapir1-decoder", argument.c_str(), nullptr};
   std::ostringstream out, err;
-  const decoder_cli::CommandLine line =
-      decoder_cli::read_command_line(platform::arguments_from_argv(2, argv), out, err);
+  const window_cli::CommandLine line =
+      window_cli::read_command_line(decoder_cli::kProgram, platform::arguments_from_argv(2, argv), out, err);
   EXPECT_FALSE(line.exit_status);
   EXPECT_EQ(line.capture, argument);
   program.form().post_open_capture(*line.capture);
